@@ -1,0 +1,30 @@
+# Every dependency comes from a Debian package (scripts/install-deps.sh).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(OPENBLAS REQUIRED IMPORTED_TARGET openblas)
+pkg_check_modules(WEBRTC_AP REQUIRED IMPORTED_TARGET webrtc-audio-processing)
+
+find_path(FST_INCLUDE_DIR fst/fst.h REQUIRED)
+find_library(FST_LIBRARY NAMES fst REQUIRED)
+add_library(openfst INTERFACE)
+target_include_directories(openfst SYSTEM INTERFACE ${FST_INCLUDE_DIR})
+target_link_libraries(openfst INTERFACE ${FST_LIBRARY} ${CMAKE_DL_LIBS})
+
+if(ZORVEL_BUILD_GUI OR ZORVEL_BUILD_TESTS)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
+endif()
+if(ZORVEL_BUILD_GUI)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Gui Widgets Multimedia Test)
+  find_path(QWT_INCLUDE_DIR qwt_plot.h PATH_SUFFIXES qwt qwt-qt5 REQUIRED)
+  find_library(QWT_LIBRARY NAMES qwt-qt5 qwt REQUIRED)
+  add_library(qwt INTERFACE)
+  target_include_directories(qwt SYSTEM INTERFACE ${QWT_INCLUDE_DIR})
+  target_link_libraries(qwt INTERFACE ${QWT_LIBRARY} Qt5::Widgets)
+endif()
+
+if(ZORVEL_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
