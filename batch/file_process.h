@@ -3,3 +3,4 @@
 #pragma once
 
 #include "batch/FileProcessTask.h"
+#include "batch/LabelFileName.h"

@@ -1,0 +1,261 @@
+// The work queue: takes, cancellation, progress, the second-folder pool and
+// the worker loop under several pool threads.
+#include "batch/FileProcessTask.h"
+
+#include <QMutexLocker>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// The queue as an owner holds it: as a base; records every report.
+class RecordingQueue : public FileProcessTask
+{
+public:
+    void file_finished(const QString &old_name, const QString &new_name) override
+    {
+        {
+            QMutexLocker lock(&m_reports_mutex);
+            reports.append(qMakePair(old_name, new_name));
+        }
+        FileProcessTask::file_finished(old_name, new_name);
+    }
+    QList<QPair<QString, QString>> reports;
+
+private:
+    QMutex m_reports_mutex;
+};
+
+TEST(FileProcessTask, EmptyQueueHandsOutNothing)
+{
+    RecordingQueue q;
+    QString name;
+    EXPECT_EQ(q.take_file(name), 0);
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_TRUE(q.is_finished());
+    EXPECT_EQ(q.progress_text(), QString("0/0 0%"));
+}
+
+TEST(FileProcessTask, TakesInOrderWithCountsDown)
+{
+    RecordingQueue q;
+    q.add_file("a");
+    q.add_file("b");
+    q.add_file("c");
+    const char *expected[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i) {
+        QString name;
+        EXPECT_EQ(q.take_file(name), 2 - i);
+        EXPECT_EQ(name, QString(expected[i]));
+    }
+    QString name;
+    EXPECT_EQ(q.take_file(name), 0);
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(q.counters().taken, 3);
+    EXPECT_FALSE(q.is_finished());
+}
+
+TEST(FileProcessTask, EmptyEntriesAreSkippedAndCounted)
+{
+    RecordingQueue q;
+    q.add_file("");
+    q.add_file("x");
+    q.add_file("");
+    QString name;
+    EXPECT_EQ(q.take_file(name), 1);
+    EXPECT_EQ(name, QString("x"));
+    name.clear();
+    EXPECT_EQ(q.take_file(name), 0);
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_EQ(q.counters().taken, 3);
+}
+
+TEST(FileProcessTask, ProgressCountsFilesHandedOut)
+{
+    struct Case { int total, taken; const char *text; };
+    const Case cases[] = {{3, 1, "3/1 33%"}, {3, 3, "3/3 100%"}, {10, 3, "10/3 30%"},
+                          {12, 5, "12/5 41%"}, {1, 0, "1/0 0%"}};
+    for (const Case &c : cases) {
+        RecordingQueue q;
+        for (int i = 0; i < c.total; ++i)
+            q.add_file(QString::number(i));
+        for (int i = 0; i < c.taken; ++i) {
+            QString name;
+            q.take_file(name);
+        }
+        EXPECT_EQ(q.progress_text(), QString(c.text)) << c.total << " " << c.taken;
+    }
+}
+
+TEST(FileProcessTask, CancelKeepsFilesInWork)
+{
+    RecordingQueue q;
+    for (int i = 0; i < 10; ++i)
+        q.add_file(QString::number(i));
+    q.set_dst("/out");
+    q.set_back("/back");
+    q.add_back_file("/back/n1.wav");
+    for (int i = 0; i < 3; ++i) {
+        QString name;
+        q.take_file(name);
+    }
+    q.cancel_pending();
+    EXPECT_EQ(q.counters().total, 3);
+    EXPECT_TRUE(q.pending.isEmpty());
+    EXPECT_TRUE(q.dst_copy().isEmpty());
+    EXPECT_TRUE(q.back_copy().isEmpty());
+    EXPECT_EQ(q.back_files.size(), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(q.is_finished());
+        q.file_finished(QString::number(i), QString());
+    }
+    EXPECT_TRUE(q.is_finished());
+    EXPECT_EQ(q.progress_text(), QString("3/3 100%"));
+}
+
+TEST(FileProcessTask, DropPendingKeepsTheFolders)
+{
+    RecordingQueue q;
+    for (int i = 0; i < 4; ++i)
+        q.add_file(QString::number(i));
+    q.set_dst("/out");
+    q.set_back("/back");
+    q.drop_pending();
+    EXPECT_EQ(q.counters().total, 0);
+    EXPECT_TRUE(q.is_finished());
+    EXPECT_EQ(q.dst_copy(), QString("/out"));
+    EXPECT_EQ(q.back_copy(), QString("/back"));
+}
+
+TEST(FileProcessTask, ResetStartsAFreshRun)
+{
+    RecordingQueue q;
+    q.add_file("a");
+    q.add_file("b");
+    q.set_dst("/out");
+    q.set_back("/old-back");
+    q.add_back_file("/old-back/1.wav");
+    q.add_back_file("/old-back/2.wav");
+    QString name;
+    q.take_file(name);
+    q.file_finished(name, QString());
+
+    q.reset_queue();
+    const FileProcessTask::Counters c = q.counters();
+    EXPECT_EQ(c.total, 0);
+    EXPECT_EQ(c.taken, 0);
+    EXPECT_EQ(c.done, 0);
+    EXPECT_TRUE(q.pending.isEmpty());
+    EXPECT_TRUE(q.dst.isEmpty());
+    EXPECT_TRUE(q.back.isEmpty());
+    // The new run's pool holds only the files collected for it, not what an
+    // earlier run from another folder left over.
+    q.add_back_file("/new-back/a.wav");
+    EXPECT_EQ(q.take_back(), QString("/new-back/a.wav"));
+    EXPECT_TRUE(q.take_back().isEmpty());
+}
+
+TEST(FileProcessTask, BackPoolCyclesThroughPutBack)
+{
+    RecordingQueue q;
+    q.add_back_file("n1");
+    q.add_back_file("n2");
+    QStringList used;
+    for (int i = 0; i < 4; ++i) {
+        const QString b = q.take_back();
+        used.append(b);
+        q.put_back(b);
+    }
+    EXPECT_EQ(used, (QStringList{"n1", "n2", "n1", "n2"}));
+}
+
+// A task that records which path it got with which running number.
+class CountingTask : public FileQueueTask
+{
+public:
+    CountingTask(FileProcessTask *owner, QMutex *m, std::map<QString, int> *seen, bool *dup)
+        : FileQueueTask(owner), m_mutex(m), m_seen(seen), m_duplicate(dup) {}
+
+protected:
+    QString handle_file(const QString &path, int left) override
+    {
+        QMutexLocker lock(m_mutex);
+        if (!m_seen->emplace(path, left).second)
+            *m_duplicate = true;
+        return path + ".done";
+    }
+
+private:
+    QMutex *m_mutex;
+    std::map<QString, int> *m_seen;
+    bool *m_duplicate;
+};
+
+TEST(FileQueueTask, EmptyQueueEndsWithoutAReport)
+{
+    RecordingQueue q;
+    QMutex m;
+    std::map<QString, int> seen;
+    bool dup = false;
+    auto *task = new CountingTask(&q, &m, &seen, &dup);
+    task->setAutoDelete(false);
+    task->run();
+    delete task;
+    q.wait_for_tasks();
+    EXPECT_TRUE(q.reports.isEmpty());
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(FileQueueTask, ManyTasksReportEveryFileOnceWithDistinctNumbers)
+{
+    const int files = 500;
+    const int tasks = 8;
+    RecordingQueue q;
+    for (int i = 0; i < files; ++i)
+        q.add_file(QString("f%1").arg(i));
+    QMutex m;
+    std::map<QString, int> seen;
+    bool dup = false;
+    QThreadPool pool;
+    pool.setMaxThreadCount(tasks);
+    for (int t = 0; t < tasks; ++t)
+        pool.start(new CountingTask(&q, &m, &seen, &dup), 0);
+    q.wait_for_tasks();
+    pool.waitForDone();
+
+    EXPECT_FALSE(dup);
+    ASSERT_EQ(int(seen.size()), files);
+    std::set<int> numbers;
+    for (const auto &entry : seen)
+        numbers.insert(entry.second);
+    EXPECT_EQ(int(numbers.size()), files);
+    EXPECT_EQ(*numbers.begin(), 0);
+    EXPECT_EQ(*numbers.rbegin(), files - 1);
+
+    ASSERT_EQ(q.reports.size(), files);
+    std::set<QString> reported;
+    for (const auto &r : q.reports) {
+        EXPECT_EQ(r.second, r.first + ".done");
+        reported.insert(r.first);
+    }
+    EXPECT_EQ(int(reported.size()), files);
+    EXPECT_TRUE(q.is_finished());
+    EXPECT_EQ(q.progress_text(), QString("500/500 100%"));
+}
+
+TEST(FileQueueTask, WaitCoversTasksNeverStarted)
+{
+    RecordingQueue q;
+    QMutex m;
+    std::map<QString, int> seen;
+    bool dup = false;
+    delete new CountingTask(&q, &m, &seen, &dup);
+    q.wait_for_tasks();  // returns: the deleted task no longer counts
+    SUCCEED();
+}
+
+}  // namespace
