@@ -1,0 +1,50 @@
+#include "workbench/MessageBoxes.h"
+
+#include <QMessageBox>
+
+namespace MessageBoxes {
+namespace {
+
+WarningHandler &warningHandler()
+{
+    static WarningHandler handler;
+    return handler;
+}
+
+QuestionHandler &questionHandler()
+{
+    static QuestionHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void warning(QWidget *parent, const QString &text)
+{
+    if (warningHandler()) {
+        warningHandler()(parent, text);
+        return;
+    }
+    QMessageBox::warning(parent, QString(), text, QMessageBox::Ok);
+}
+
+bool question(QWidget *parent, const QString &title, const QString &text)
+{
+    if (questionHandler())
+        return questionHandler()(parent, title, text);
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::NoButton)
+        == QMessageBox::Yes;
+}
+
+void setWarningHandler(WarningHandler handler)
+{
+    warningHandler() = std::move(handler);
+}
+
+void setQuestionHandler(QuestionHandler handler)
+{
+    questionHandler() = std::move(handler);
+}
+
+} // namespace MessageBoxes
