@@ -1,0 +1,304 @@
+#include "decoder/faster-decoder.h"
+
+#include <algorithm>
+
+#include "base/kaldi-error.h"
+
+namespace kaldi {
+
+FasterDecoder::Token::Token(const Arc &a, BaseFloat ac_cost, Token *p)
+    : arc(a), prev(p), refs(1) {
+  if (prev) {
+    ++prev->refs;
+    cost = prev->cost + a.weight.Value() + ac_cost;
+  } else {
+    cost = a.weight.Value() + ac_cost;
+  }
+}
+
+FasterDecoder::Token::Token(const Arc &a, Token *p) : arc(a), prev(p), refs(1) {
+  if (prev) {
+    ++prev->refs;
+    cost = prev->cost + a.weight.Value();
+  } else {
+    cost = a.weight.Value();
+  }
+}
+
+// Drops one reference, and with the last one the token and every
+// predecessor no other token still holds.
+void FasterDecoder::Release(Token *tok) {
+  while (--tok->refs == 0) {
+    Token *prev = tok->prev;
+    delete tok;
+    if (!prev) return;
+    tok = prev;
+  }
+}
+
+FasterDecoder::FasterDecoder(const fst::Fst<fst::StdArc> &fst, const FasterDecoderOptions &config)
+    : fst_(fst), config_(config), num_frames_decoded_(-1) {
+  KALDI_ASSERT(config_.hash_ratio >= 1.0);
+  KALDI_ASSERT(config_.max_active > 1);
+  KALDI_ASSERT(config_.min_active >= 0 && config_.min_active < config_.max_active);
+  toks_.SetSize(1000);  // a reasonable start before the first frame's count is known
+}
+
+FasterDecoder::~FasterDecoder() { ClearToks(); }
+
+void FasterDecoder::ReleaseInterrupted() {
+  for (auto &entry : prev_toks_)
+    if (entry.second) Release(entry.second);
+  prev_toks_.clear();
+  queue_.clear();
+}
+
+void FasterDecoder::ClearToks() {
+  toks_.ForEach([this](Table::Index i) { Release(toks_.At(i).value); });
+  TokenList dropped;
+  toks_.Clear(&dropped);
+  ReleaseInterrupted();
+}
+
+void FasterDecoder::InitDecoding() {
+  ClearToks();
+  const StateId start = fst_.Start();
+  KALDI_ASSERT(start != fst::kNoStateId);
+  const Arc entry(0, 0, Weight::One(), start);
+  toks_.Insert(start, new Token(entry, nullptr));
+  ProcessNonemitting(std::numeric_limits<float>::max());
+  num_frames_decoded_ = 0;
+}
+
+void FasterDecoder::Decode(DecodableInterface *decodable) {
+  InitDecoding();
+  AdvanceDecoding(decodable);
+}
+
+void FasterDecoder::AdvanceDecoding(DecodableInterface *decodable, int32 max_num_frames) {
+  KALDI_ASSERT(num_frames_decoded_ >= 0 &&
+               "You must call InitDecoding() before AdvanceDecoding()");
+  const int32 ready = decodable->NumFramesReady();
+  // Fewer frames than before means the decodable changed between calls.
+  KALDI_ASSERT(ready >= num_frames_decoded_);
+  int32 target = ready;
+  if (max_num_frames >= 0) target = std::min(target, num_frames_decoded_ + max_num_frames);
+  while (num_frames_decoded_ < target) {
+    const double cutoff = ProcessEmitting(decodable);
+    ProcessNonemitting(cutoff);
+  }
+}
+
+bool FasterDecoder::ReachedFinal() const {
+  bool reached = false;
+  toks_.ForEach([&](Table::Index i) {
+    const auto &entry = toks_.At(i);
+    if (entry.value->cost != std::numeric_limits<double>::infinity() &&
+        fst_.Final(entry.key) != Weight::Zero())
+      reached = true;
+  });
+  return reached;
+}
+
+bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs) {
+  fst_out->DeleteStates();
+  const bool is_final = ReachedFinal();
+  Token *best = nullptr;
+  if (!is_final) {
+    toks_.ForEach([&](Table::Index i) {
+      Token *tok = toks_.At(i).value;
+      if (!best || Worse(best, tok)) best = tok;
+    });
+  } else {
+    // Only final states compete, each with its final cost.
+    const double inf = std::numeric_limits<double>::infinity();
+    double best_cost = inf;
+    toks_.ForEach([&](Table::Index i) {
+      const auto &entry = toks_.At(i);
+      const double cost = entry.value->cost + fst_.Final(entry.key).Value();
+      if (cost < best_cost && cost != inf) {
+        best_cost = cost;
+        best = entry.value;
+      }
+    });
+  }
+  if (!best) return false;
+
+  // Walk back to the start; each token's cost step splits into the graph
+  // part (its arc's weight) and the acoustic rest.
+  std::vector<LatticeArc> reversed;
+  for (Token *tok = best; tok; tok = tok->prev) {
+    const BaseFloat step = tok->cost - (tok->prev ? tok->prev->cost : 0.0);
+    const BaseFloat graph_cost = tok->arc.weight.Value();
+    reversed.emplace_back(tok->arc.ilabel, tok->arc.olabel,
+                          LatticeWeight(graph_cost, step - graph_cost), tok->arc.nextstate);
+  }
+  KALDI_ASSERT(reversed.back().nextstate == fst_.Start());
+  reversed.pop_back();  // the entry token carries nothing
+
+  // A linear lattice; arcs without input and output label are folded into
+  // the next arc (or the final weight), so every arc left carries a label.
+  LatticeWeight pending = LatticeWeight::One();
+  StateId state = fst_out->AddState();
+  fst_out->SetStart(state);
+  for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) {
+    if (it->ilabel == 0 && it->olabel == 0) {
+      pending = fst::Times(pending, it->weight);
+      continue;
+    }
+    LatticeArc arc = *it;
+    arc.weight = fst::Times(pending, arc.weight);
+    pending = LatticeWeight::One();
+    arc.nextstate = fst_out->AddState();
+    fst_out->AddArc(state, arc);
+    state = arc.nextstate;
+  }
+  LatticeWeight final_weight = LatticeWeight::One();
+  if (is_final && use_final_probs)
+    final_weight = LatticeWeight(fst_.Final(best->arc.nextstate).Value(), 0.0);
+  fst_out->SetFinal(state, fst::Times(pending, final_weight));
+  return true;
+}
+
+double FasterDecoder::GetCutoff(const TokenList &list, BaseFloat *adaptive_beam, int32 *best) {
+  const double inf = std::numeric_limits<double>::infinity();
+  double best_cost = inf;
+  *best = -1;
+  const bool unlimited =
+      config_.max_active == std::numeric_limits<int32>::max() && config_.min_active == 0;
+  if (!unlimited) costs_.clear();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const double cost = list[i].second->cost;
+    if (!unlimited) costs_.push_back(cost);
+    if (cost < best_cost) {
+      best_cost = cost;
+      *best = static_cast<int32>(i);
+    }
+  }
+  const double beam_cutoff = best_cost + config_.beam;
+  if (unlimited) {
+    *adaptive_beam = config_.beam;
+    return beam_cutoff;
+  }
+
+  const size_t max_active = static_cast<size_t>(config_.max_active);
+  const size_t min_active = static_cast<size_t>(config_.min_active);
+  double max_active_cutoff = inf, min_active_cutoff = inf;
+  if (costs_.size() > max_active) {
+    std::nth_element(costs_.begin(), costs_.begin() + max_active, costs_.end());
+    max_active_cutoff = costs_[max_active];
+  }
+  if (max_active_cutoff < beam_cutoff) {  // too many tokens within the beam
+    *adaptive_beam = max_active_cutoff - best_cost + config_.beam_delta;
+    return max_active_cutoff;
+  }
+  if (costs_.size() > min_active) {
+    if (min_active == 0) {
+      min_active_cutoff = best_cost;
+    } else {
+      // After the step above the smallest max_active costs come first.
+      const auto end = costs_.size() > max_active ? costs_.begin() + max_active : costs_.end();
+      std::nth_element(costs_.begin(), costs_.begin() + min_active, end);
+      min_active_cutoff = costs_[min_active];
+    }
+  }
+  if (min_active_cutoff > beam_cutoff) {  // too few tokens within the beam
+    *adaptive_beam = min_active_cutoff - best_cost + config_.beam_delta;
+    return min_active_cutoff;
+  }
+  *adaptive_beam = config_.beam;
+  return beam_cutoff;
+}
+
+void FasterDecoder::PossiblyResizeHash(size_t num_toks) {
+  const size_t wanted =
+      static_cast<size_t>(static_cast<BaseFloat>(num_toks) * config_.hash_ratio);
+  if (wanted > toks_.Size()) toks_.SetSize(wanted);
+}
+
+bool FasterDecoder::KeepBetter(Table::Index slot, bool inserted, Token *tok) {
+  if (inserted) return true;
+  Token *&held = toks_.At(slot).value;
+  if (Worse(held, tok)) {
+    Release(held);
+    held = tok;
+    return true;
+  }
+  Release(tok);
+  return false;
+}
+
+double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
+  const int32 frame = num_frames_decoded_;
+  ReleaseInterrupted();
+  toks_.Clear(&prev_toks_);
+  BaseFloat adaptive_beam = config_.beam;
+  int32 best = -1;
+  const double weight_cutoff = GetCutoff(prev_toks_, &adaptive_beam, &best);
+  PossiblyResizeHash(prev_toks_.size());
+
+  // The best token's successors give a first bound on the next frame's
+  // cutoff, so fewer hopeless tokens are created.
+  double next_cutoff = std::numeric_limits<double>::infinity();
+  if (best >= 0) {
+    const StateId state = prev_toks_[best].first;
+    const Token *tok = prev_toks_[best].second;
+    for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
+      const Arc &arc = aiter.Value();
+      if (arc.ilabel == 0) continue;
+      const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
+      const double weight = arc.weight.Value() + tok->cost + ac_cost;
+      if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
+    }
+  }
+
+  for (auto &entry : prev_toks_) {
+    Token *tok = entry.second;
+    if (tok->cost < weight_cutoff) {
+      KALDI_ASSERT(entry.first == tok->arc.nextstate);
+      for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, entry.first); !aiter.Done();
+           aiter.Next()) {
+        const Arc &arc = aiter.Value();
+        if (arc.ilabel == 0) continue;
+        const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
+        const double weight = arc.weight.Value() + tok->cost + ac_cost;
+        if (weight >= next_cutoff) continue;  // pruned
+        Token *next = new Token(arc, ac_cost, tok);
+        const auto slot = toks_.Insert(arc.nextstate, next);
+        if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
+        KeepBetter(slot.first, slot.second, next);
+      }
+    }
+    entry.second = nullptr;
+    Release(tok);
+  }
+  prev_toks_.clear();
+  ++num_frames_decoded_;
+  return next_cutoff;
+}
+
+void FasterDecoder::ProcessNonemitting(double cutoff) {
+  KALDI_ASSERT(queue_.empty());
+  toks_.ForEach([this](Table::Index i) { queue_.push_back(i); });
+  while (!queue_.empty()) {
+    const Table::Index slot = queue_.back();
+    queue_.pop_back();
+    const StateId state = toks_.At(slot).key;
+    Token *tok = toks_.At(slot).value;
+    if (tok->cost > cutoff) continue;
+    KALDI_ASSERT(state == tok->arc.nextstate);
+    for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
+      const Arc &arc = aiter.Value();
+      if (arc.ilabel != 0) continue;
+      Token *next = new Token(arc, tok);
+      if (next->cost > cutoff) {
+        Release(next);
+        continue;
+      }
+      const auto found = toks_.Insert(arc.nextstate, next);
+      if (KeepBetter(found.first, found.second, next)) queue_.push_back(found.first);
+    }
+  }
+}
+
+}  // namespace kaldi

@@ -1,0 +1,127 @@
+// Viterbi beam search over a decoding graph, frame by frame, with scores
+// taken from a decodable object: the toolkit's FasterDecoder.
+#ifndef KALDI_DECODER_FASTER_DECODER_H_
+#define KALDI_DECODER_FASTER_DECODER_H_
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <fst/fstlib.h>
+
+#include "base/kaldi-types.h"
+#include "decoder/token-hash.h"
+#include "fstext/kaldi-lattice.h"
+#include "itf/decodable-itf.h"
+
+namespace kaldi {
+
+struct FasterDecoderOptions {
+  BaseFloat beam = 16.0;  // cost window kept around the best token
+  int32 max_active = std::numeric_limits<int32>::max();  // tokens kept at most
+  int32 min_active = 20;     // tokens kept at least (no pruning below this)
+  BaseFloat beam_delta = 0.5;  // added to the beam when max/min active decide it
+  BaseFloat hash_ratio = 2.0;  // token table buckets per active token
+
+  // opts is any options parser with Register(name, pointer, help).
+  template <class OptionsItf>
+  void Register(OptionsItf *opts, bool full) {
+    opts->Register("beam", &beam, "Decoding beam.  Larger->slower, more accurate.");
+    opts->Register("max-active", &max_active,
+                   "Decoder max active states.  Larger->slower; more accurate");
+    opts->Register("min-active", &min_active,
+                   "Decoder min active states (don't prune if #active less than this).");
+    if (full) {
+      opts->Register("beam-delta", &beam_delta, "Increment used in decoder [obscure setting]");
+      opts->Register("hash-ratio", &hash_ratio,
+                     "Setting used in decoder to control hash behavior");
+    }
+  }
+};
+
+// The graph must outlive the decoder. Graph input labels index the
+// decodable's scores (1-based); label 0 marks an arc that consumes no frame.
+// One thread at a time.
+class FasterDecoder {
+ public:
+  typedef fst::StdArc Arc;
+  typedef Arc::Label Label;
+  typedef Arc::StateId StateId;
+  typedef Arc::Weight Weight;
+
+  // Throws KaldiFatalError for options out of range.
+  FasterDecoder(const fst::Fst<fst::StdArc> &fst, const FasterDecoderOptions &config);
+  ~FasterDecoder();
+
+  FasterDecoder(const FasterDecoder &) = delete;
+  FasterDecoder &operator=(const FasterDecoder &) = delete;
+
+  void SetOptions(const FasterDecoderOptions &config) { config_ = config; }
+
+  // InitDecoding, then every frame the decodable has ready.
+  void Decode(DecodableInterface *decodable);
+
+  // Starts a new search at the graph's start state (following its epsilon arcs).
+  void InitDecoding();
+
+  // Decodes the frames the decodable has ready, at most max_num_frames of them
+  // when that is 0 or more.
+  void AdvanceDecoding(DecodableInterface *decodable, int32 max_num_frames = -1);
+
+  int32 NumFramesDecoded() const { return num_frames_decoded_; }
+
+  // True when a token of the current frame sits on a final state.
+  bool ReachedFinal() const;
+
+  // Writes the best path as a linear lattice (graph and acoustic costs on its
+  // arcs). When a final state was reached only final states compete, ranked
+  // with their final costs; otherwise every active token counts as final.
+  // use_final_probs puts the final cost on the path's end. False (and
+  // fst_out empty) when no token is active.
+  bool GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs = true);
+
+ private:
+  // One hypothesis: the arc that led here and the hypothesis before it.
+  // Hypotheses share their history, so they are reference counted.
+  struct Token {
+    Arc arc;  // graph part of the cost only
+    Token *prev;
+    int32 refs;
+    double cost;  // total cost (graph + acoustic) from the start
+    Token(const Arc &a, BaseFloat ac_cost, Token *p);
+    Token(const Arc &a, Token *p);
+  };
+  static void Release(Token *tok);
+  // True when a is worse than b.
+  static bool Worse(const Token *a, const Token *b) { return a->cost > b->cost; }
+
+  typedef TokenHash<StateId, Token *> Table;
+  typedef std::vector<std::pair<StateId, Token *>> TokenList;
+
+  // Pruning threshold for the tokens of `list`; writes the beam that later
+  // steps of this frame use and the best entry's position (or -1).
+  double GetCutoff(const TokenList &list, BaseFloat *adaptive_beam, int32 *best);
+  void PossiblyResizeHash(size_t num_toks);
+  // Decodes one frame over emitting arcs; returns the cutoff for the epsilon
+  // arcs that follow.
+  double ProcessEmitting(DecodableInterface *decodable);
+  void ProcessNonemitting(double cutoff);
+  // Keeps the better of the table's token at `slot` and `tok`; true when
+  // tok took the place.
+  bool KeepBetter(Table::Index slot, bool inserted, Token *tok);
+  void ClearToks();
+  // Releases what a frame interrupted by an exception left behind.
+  void ReleaseInterrupted();
+
+  const fst::Fst<fst::StdArc> &fst_;
+  FasterDecoderOptions config_;
+  Table toks_;
+  TokenList prev_toks_;
+  std::vector<Table::Index> queue_;
+  std::vector<BaseFloat> costs_;
+  int32 num_frames_decoded_;
+};
+
+}  // namespace kaldi
+
+#endif  // KALDI_DECODER_FASTER_DECODER_H_
