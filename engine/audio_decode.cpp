@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,66 @@ struct SndfileCloser {
     ~SndfileCloser() { sf_close(file); }
 };
 
+
+struct FreeOnExit {
+    std::int16_t* buffer;
+    ~FreeOnExit() { std::free(buffer); }
+    std::int16_t* release() {
+        std::int16_t* b = buffer;
+        buffer = nullptr;
+        return b;
+    }
+};
+
+// Room for `frames` frames (at least one sample), or null when that does not
+// fit in memory.
+std::int16_t* resize_frames(std::int16_t* buffer, u64 frames, u64 channels) {
+    if (frames > SIZE_MAX / sizeof(std::int16_t) / channels) return nullptr;
+    const u64 samples = frames * channels;
+    return static_cast<std::int16_t*>(std::realloc(buffer, (samples ? samples : 1) * sizeof(std::int16_t)));
+}
+
+// Reads every frame into one block sized by the frame count the file
+// declares. Streams whose length is unknown or underestimated grow the block
+// as long as frames keep coming.
+std::int16_t* read_all_frames(SNDFILE* file, const SF_INFO& info, u64* frames_out) {
+    constexpr u64 kGrowthFrames = 65536;
+    constexpr u64 kProbeFrames = 4096;
+    const u64 channels = static_cast<u64>(info.channels);
+    // A stream of unknown length declares an impossible frame count; a count
+    // beyond 2^32 samples (8 GiB) is not taken at its word but grown into.
+    constexpr u64 kLargestDeclaredSamples = u64(1) << 32;
+    const u64 declared = static_cast<u64>(info.frames);
+    u64 capacity = declared <= kLargestDeclaredSamples / channels ? declared : kGrowthFrames;
+    FreeOnExit block{resize_frames(nullptr, capacity, channels)};
+    if (!block.buffer) return nullptr;
+
+    u64 used = 0;
+    std::vector<std::int16_t> probe;
+    for (;;) {
+        if (used < capacity) {
+            const sf_count_t got = sf_readf_short(file, block.buffer + used * channels,
+                                                  static_cast<sf_count_t>(capacity - used));
+            if (got <= 0) break;
+            used += static_cast<u64>(got);
+            continue;
+        }
+        // Full: look for more frames before growing the block.
+        probe.resize(kProbeFrames * channels);
+        const sf_count_t got = sf_readf_short(file, probe.data(), static_cast<sf_count_t>(kProbeFrames));
+        if (got <= 0) break;
+        capacity = capacity + (capacity > kGrowthFrames ? capacity : kGrowthFrames);
+        std::int16_t* grown = resize_frames(block.buffer, capacity, channels);
+        if (!grown) return nullptr;
+        block.buffer = grown;
+        std::memcpy(block.buffer + used * channels, probe.data(),
+                    static_cast<std::size_t>(got) * channels * sizeof(std::int16_t));
+        used += static_cast<u64>(got);
+    }
+    *frames_out = used;
+    return block.release();
+}
+
 }  // namespace
 
 AudioDecoder audio_decoder_for_path(const char* path) {
@@ -67,23 +128,15 @@ std::int16_t* audio_decode(AudioDecoder decoder, const char* path, u64* total_ou
     if (!container_accepted(decoder, info.format)) return nullptr;
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) return nullptr;
 
-    const u64 channels = static_cast<u64>(info.channels);
-    const u64 frames = static_cast<u64>(info.frames);
-    if (frames > SIZE_MAX / sizeof(std::int16_t) / channels) return nullptr;
-    const u64 samples = frames * channels;
-
     // Float sources beyond full scale saturate instead of wrapping around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    auto* buffer =
-        static_cast<std::int16_t*>(std::malloc((samples ? samples : 1) * sizeof(std::int16_t)));
+    u64 frames = 0;
+    std::int16_t* buffer = read_all_frames(file, info, &frames);
     if (!buffer) return nullptr;
-
-    const sf_count_t read = frames ? sf_readf_short(file, buffer, info.frames) : 0;
-    const u64 frames_read = read > 0 ? static_cast<u64>(read) : 0;
 
     *channels_out = static_cast<u32>(info.channels);
     *rate_out = static_cast<u32>(info.samplerate);
-    *total_out = frames_read * channels;
+    *total_out = frames * static_cast<u64>(info.channels);
     return buffer;
 }

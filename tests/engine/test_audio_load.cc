@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,6 +201,35 @@ TEST(AudioLoad, MissingFilesAndNamesWithoutExtensionGiveNone) {
     EXPECT_EQ(audio_load_mono(good.c_str(), nullptr, 8000, 0), nullptr);
     u64 count = 0;
     EXPECT_EQ(audio_load_mono(nullptr, &count, 8000, 0), nullptr);
+}
+
+// Through a pipe the reader cannot know the stream's length: the block grows
+// until the frames end.
+TEST(AudioLoad, StreamOfUnknownLengthIsReadToItsEnd) {
+    TempDir dir;
+    const std::string fifo = dir.file("stream.au");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sun audio, 16-bit big-endian, 8000 Hz, one channel, length unknown.
+    const u64 frames = 200001;
+    std::vector<unsigned char> bytes = {'.', 's', 'n', 'd', 0, 0, 0, 24, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0, 0, 0, 3, 0, 0, 0x1F, 0x40, 0, 0, 0, 1};
+    for (u64 i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::uint16_t>(i * 7);
+        bytes.push_back(static_cast<unsigned char>(v >> 8));
+        bytes.push_back(static_cast<unsigned char>(v));
+    }
+    std::signal(SIGPIPE, SIG_IGN);  // a reader that gives up early must not end the test
+    std::thread writer([&] { write_bytes(fifo, bytes); });
+    u64 total = 0;
+    u32 rate = 0, channels = 0;
+    Buffer got(audio_load_s16(fifo.c_str(), &total, &rate, &channels));
+    writer.join();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(rate, 8000u);
+    EXPECT_EQ(channels, 1u);
+    ASSERT_EQ(total, frames);
+    for (u64 i = 0; i < frames; ++i)
+        ASSERT_EQ(got.get()[i], static_cast<std::int16_t>(static_cast<std::uint16_t>(i * 7))) << i;
 }
 
 // A file with no frames is a valid file: a buffer with a total of 0.
