@@ -1,4 +1,4 @@
-// Helpers for tests that write audio files: a temporary folder removed at the
+// Shared by the tests that write audio files: a temporary folder removed at the
 // end of the test, and writers for the containers libsndfile produces.
 #pragma once
 
