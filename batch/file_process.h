@@ -4,5 +4,6 @@
 
 #include "batch/AutoLabelDecision.h"
 #include "batch/FileProcessTask.h"
+#include "batch/FormatVadWorldTask.h"
 #include "batch/LabelFileName.h"
 #include "batch/SafeRename.h"
