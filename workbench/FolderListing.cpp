@@ -2,12 +2,10 @@
 
 #include <QDir>
 
-#include "workbench/NameFields.h"
+#include "batch/LabelFileName.h"
 
 namespace FolderListing {
 namespace {
-
-const QString kPrefix = QStringLiteral("label-");
 
 // Sort key of a name: its group (0 numbered label, 1 label without a
 // number, 2 any other name) and the number of a numbered label.
@@ -21,10 +19,10 @@ SortKey sortKey(const QString &name)
 {
     if (!isPrefixed(name))
         return {2, 0};
-    const int digits = name.indexOf(QLatin1Char('_')) - kPrefix.size();
+    const int digits = name.indexOf(QLatin1Char('_')) - LabelFileName::prefix().size();
     if (digits <= 0)
         return {1, 0};
-    return {0, name.mid(kPrefix.size(), digits).toInt()};
+    return {0, name.mid(LabelFileName::prefix().size(), digits).toInt()};
 }
 
 bool isOpen(const QString &filter)
@@ -54,7 +52,7 @@ QString tallyText(const QMap<QString, int> &tally, const QString &emptyName)
 
 bool isPrefixed(const QString &name)
 {
-    return name.startsWith(kPrefix, Qt::CaseSensitive);
+    return LabelFileName::text_has_prefix(name);
 }
 
 bool lessThan(const QString &a, const QString &b)
@@ -94,13 +92,12 @@ bool isBoundaryList(const QString &text)
 
 QString currentFormName(const QString &name)
 {
-    if (!isPrefixed(name))
+    const QStringList fields = LabelFileName::split_fields(name);
+    QString current;
+    if (fields.size() != 6 || !isBoundaryList(fields[4]) || isBoundaryList(fields[3])
+        || !LabelFileName::convert_six_fields(name, &current))
         return {};
-    QStringList fields = name.split(QLatin1Char('_'), Qt::KeepEmptyParts);
-    if (fields.size() != 6 || !isBoundaryList(fields[4]) || isBoundaryList(fields[3]))
-        return {};
-    fields.removeAt(2);
-    return fields.join(QLatin1Char('_'));
+    return current;
 }
 
 void countName(const QString &name, Counts &counts)
@@ -109,7 +106,7 @@ void countName(const QString &name, Counts &counts)
         counts[QStringLiteral("count")][QStringLiteral("unlabeled")] += 1;
         return;
     }
-    const QStringList fields = name.split(QLatin1Char('_'), Qt::KeepEmptyParts);
+    const QStringList fields = LabelFileName::split_fields(name);
     const QString type = fields.value(1);
     const QString gender = fields.value(2);
     counts[QStringLiteral("count")][type.isEmpty() ? QStringLiteral("unlabeled")
@@ -134,12 +131,12 @@ CountTexts countTexts(Counts &counts)
 
 bool passesFilter(const QString &name, const Filter &filter)
 {
-    const QStringList fields = NameFields::baseFields(name);
-    if (!NameFields::isLabelled(fields))
+    const LabelFileName label = LabelFileName::parse(name);
+    if (!label.is_labelled())
         return isOpen(filter.type) && isOpen(filter.gender) && isOpen(filter.content)
             && isOpen(filter.curve);
 
-    const QString &type = fields[NameFields::Type];
+    const QString type = label.type();
     bool typePasses;
     if (filter.type == QLatin1String("*"))
         typePasses = true;
@@ -148,7 +145,7 @@ bool passesFilter(const QString &name, const Filter &filter)
     else
         typePasses = type.startsWith(filter.type, Qt::CaseSensitive);
 
-    const QString &times = fields[NameFields::Times];
+    const QString times = label.times();
     bool curvePasses;
     if (filter.curve == QLatin1String("*"))
         curvePasses = true;
@@ -157,8 +154,8 @@ bool passesFilter(const QString &name, const Filter &filter)
     else
         curvePasses = filter.curve.isEmpty() || !times.isEmpty();
 
-    return typePasses && curvePasses && matchesExact(fields[NameFields::Gender], filter.gender, filter.strict)
-        && matchesExact(fields[NameFields::Content], filter.content, filter.strict);
+    return typePasses && curvePasses && matchesExact(label.gender(), filter.gender, filter.strict)
+        && matchesExact(label.content(), filter.content, filter.strict);
 }
 
 } // namespace FolderListing

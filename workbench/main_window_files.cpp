@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include <QFile>
 #include <QFileDialog>
 
+#include "batch/SafeRename.h"
 #include "workbench/FolderListing.h"
 #include "workbench/MessageBoxes.h"
 
@@ -74,7 +74,7 @@ void Zorvel::dir_refresh()
         const QString current = FolderListing::currentFormName(name);
         if (!current.isEmpty()) {
             const QString from = folder + QLatin1Char('/') + name;
-            if (QFile::rename(from, folder + QLatin1Char('/') + current))
+            if (SafeRename::rename_no_replace(from, folder + QLatin1Char('/') + current))
                 name = current;
             else
                 MessageBoxes::warning(this, from + QStringLiteral(" rename ") + current

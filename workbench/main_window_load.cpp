@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "batch/LabelFileName.h"
 #include "engine/sad_engine.h"
 #include "workbench/MessageBoxes.h"
-#include "workbench/NameFields.h"
 #include "workbench/PcmPlot.h"
 
 namespace {
@@ -76,16 +76,16 @@ void Zorvel::set_current_file(int row)
     QString chosen;
     bool noType = true;
     QVector<double> labelTimes;
-    if (fileName.startsWith(QLatin1String("label-"))) {
-        const QStringList fields = NameFields::baseFields(fileName);
-        if (fields.size() >= 5) {
-            ui.comboBox_label_type->setCurrentText(fields[NameFields::Type]);
-            ui.comboBox_label_gender->setCurrentText(fields[NameFields::Gender]);
-            ui.lineEdit_label_content->setText(fields[NameFields::Content]);
-            noType = fields[NameFields::Type].isEmpty();
-            if (!fields[NameFields::Times].isEmpty()) {
+    if (LabelFileName::text_has_prefix(fileName)) {
+        const LabelFileName label = LabelFileName::parse(fileName);
+        if (label.is_labelled()) {
+            ui.comboBox_label_type->setCurrentText(label.type());
+            ui.comboBox_label_gender->setCurrentText(label.gender());
+            ui.lineEdit_label_content->setText(label.content());
+            noType = label.type().isEmpty();
+            if (!label.times().isEmpty()) {
                 chosen = QStringLiteral("label");
-                labelTimes = NameFields::boundaries(fields[NameFields::Times]);
+                labelTimes = BoundaryList::parse(label.times());
             }
         }
     } else {
