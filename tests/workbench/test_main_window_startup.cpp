@@ -29,6 +29,28 @@ QStringList shownWidgets(QLayout *row)
 
 const QStringList kModelFiles = {"HCLG.fst", "final.raw", "mfcc.conf", "post_output.vec"};
 
+// A pool task that holds each file for a moment and notes when it has left
+// the queue for good.
+class SlowTask : public FileQueueTask
+{
+public:
+    SlowTask(FileProcessTask *owner, QAtomicInt *handled, QAtomicInt *ended)
+        : FileQueueTask(owner), m_handled(handled), m_ended(ended) {}
+
+protected:
+    QString handle_file(const QString &, int) override
+    {
+        QThread::msleep(20);
+        m_handled->ref();
+        return {};
+    }
+    void run_ended() override { m_ended->ref(); }
+
+private:
+    QAtomicInt *m_handled;
+    QAtomicInt *m_ended;
+};
+
 } // namespace
 
 class TestMainWindowStartup : public QObject
@@ -250,6 +272,26 @@ private slots:
         QCOMPARE(reports.first().at(1).toString(), QString("label-1_x__0-8_.wav"));
         // The base counter is the slot's to move, not the callback's.
         QCOMPARE(window.counters().done, 0);
+    }
+
+    // Closing the window while a run works: the files already handed out
+    // are finished, the rest are dropped, and no task outlives the window.
+    void teardownWaitsForRunningTasks()
+    {
+        ScratchCurrentDir cwd;
+        MessageRecorder boxes;
+        QAtomicInt handled;
+        QAtomicInt ended;
+        {
+            Zorvel window;
+            window.reset_queue();
+            for (int i = 0; i < 50; ++i)
+                window.add_file(QString("f%1.wav").arg(i));
+            QThreadPool::globalInstance()->start(new SlowTask(&window, &handled, &ended));
+            QTRY_VERIFY(handled.loadAcquire() >= 1);
+        }
+        QCOMPARE(ended.loadAcquire(), 1);
+        QVERIFY(handled.loadAcquire() < 50);
     }
 
 private:
