@@ -15,11 +15,13 @@ namespace {
 const QString kAudioPatterns = QStringLiteral("*.wav;*.mp3;*.flac;*.ogg");
 const QString kFilterPatterns = QStringLiteral("*.wav;*.mp3");
 
-QListWidgetItem *appendRow(QListWidget *list, const QString &name)
+// Editable, so that a double click renames the file in place. The flags are
+// set before the row joins the list, so that no change of an item is reported.
+void appendRow(QListWidget *list, const QString &name)
 {
-    auto *item = new QListWidgetItem(name, list);
+    auto *item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
-    return item;
+    list->addItem(item);
 }
 
 } // namespace

@@ -187,7 +187,9 @@ private slots:
         // A refresh rebuilds the counts, "current" included.
         window.counts["count"]["current"] = 4;
         QVERIFY(touchFile(wav + "/d.flac"));
+        QSignalSpy edits(window.ui.listWidget_files, &QListWidget::itemChanged);
         window.ui.toolButton_dir_refresh->click();
+        QCOMPARE(edits.size(), 0); // listing is no renaming
         QCOMPARE(window.ui.label_count->text(), QString("总数:6 已标注:2 未标注:4 本次标注:0 \t"));
         QCOMPARE(window.ui.listWidget_files->count(), 4);
     }
