@@ -1,0 +1,74 @@
+// Shared helpers of the network tests: fixture paths, plain-matrix reading
+// and model loading.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "matrix/kaldi-matrix.h"
+#include "nnet3/nnet-nnet.h"
+#include "nnet3/nnet-utils.h"
+#include "util/kaldi-io.h"
+
+namespace nnet_test {
+
+inline std::string KaldiRef(const std::string &rel) {
+  return std::string(ZORVEL_FIXTURES_DIR) + "/kaldi-ref/" + rel;
+}
+
+// A plain matrix: one row per line, values separated by blanks. A missing
+// file fails the calling test.
+inline kaldi::Matrix<kaldi::BaseFloat> ReadPlainMatrix(const std::string &path) {
+  std::ifstream is(path);
+  EXPECT_TRUE(is.good()) << "missing reference file " << path;
+  std::vector<std::vector<float>> rows;
+  std::string line;
+  while (std::getline(is, line)) {
+    std::istringstream ls(line);
+    std::vector<float> row;
+    float v;
+    while (ls >> v) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  kaldi::Matrix<kaldi::BaseFloat> m;
+  if (rows.empty()) return m;
+  m.Resize(static_cast<kaldi::int32>(rows.size()), static_cast<kaldi::int32>(rows[0].size()));
+  for (size_t r = 0; r < rows.size(); r++) {
+    EXPECT_EQ(rows[r].size(), rows[0].size()) << path << " row " << r;
+    for (size_t c = 0; c < rows[r].size() && c < rows[0].size(); c++)
+      m(static_cast<kaldi::int32>(r), static_cast<kaldi::int32>(c)) = rows[r][c];
+  }
+  return m;
+}
+
+// Reads a model through kaldi::Input, which detects the binary header.
+inline void ReadNnet(const std::string &path, kaldi::nnet3::Nnet *nnet) {
+  kaldi::Input ki;
+  bool binary = false;
+  if (!ki.Open(path, &binary)) throw kaldi::KaldiFatalError("cannot open " + path);
+  nnet->Read(ki.Stream(), binary);
+}
+
+// The model as every caller prepares it for evaluation.
+inline void ReadPreparedNnet(const std::string &path, kaldi::nnet3::Nnet *nnet) {
+  ReadNnet(path, nnet);
+  kaldi::nnet3::SetBatchnormTestMode(true, nnet);
+  kaldi::nnet3::SetDropoutTestMode(true, nnet);
+  kaldi::nnet3::CollapseModel(kaldi::nnet3::CollapseModelConfig(), nnet);
+}
+
+inline std::string ReadNnetFromString(const std::string &text, kaldi::nnet3::Nnet *nnet) {
+  std::istringstream is(text);
+  try {
+    nnet->Read(is, false);
+  } catch (const kaldi::KaldiFatalError &e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace nnet_test
