@@ -7,7 +7,11 @@ FileProcessTask::FileProcessTask()
     reset_queue();
 }
 
-FileProcessTask::~FileProcessTask() = default;
+FileProcessTask::~FileProcessTask()
+{
+    // Owners wait before their own parts go; this only guards the queue itself.
+    wait_for_tasks();
+}
 
 void FileProcessTask::reset_queue()
 {

@@ -4,6 +4,7 @@
 #include "batch/FormatVadWorldTask.h"
 #include "batch/LabelFileName.h"
 #include "engine/sad_engine.h"
+#include "file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,19 +51,6 @@ void save_wav(const QString &path, const std::vector<std::int16_t> &s)
 {
     ASSERT_TRUE(audio_save_wav_s16(QFile::encodeName(path).constData(), s.data(), s.size(), kRate, 1))
         << path.toStdString();
-}
-
-void write_text(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray read_all(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Detector parameters of these tests: mode 2, 100 ms minimum speech, 200 ms
@@ -131,7 +119,7 @@ TEST(FormatVadWorldTask, VadModeRenamesAWavAndRewritesOtherFormats)
     const QString other_times = vad_times_of(other);
     // Bursts show as speech: the lists have more than the two entries of silence.
     EXPECT_GT(BoundaryList::parse(wav_times).size(), 2) << wav_times.toStdString();
-    const QByteArray wav_bytes = read_all(wav);
+    const QByteArray wav_bytes = read_text(wav);
 
     ReportQueue q;
     q.add_file(wav);
@@ -141,7 +129,7 @@ TEST(FormatVadWorldTask, VadModeRenamesAWavAndRewritesOtherFormats)
     // The upper-case .WAV only gets its new name; its bytes stay.
     const QString wav_new = dir.filePath("label-1_N__" + wav_times + "_.wav");
     ASSERT_EQ(q.reports[wav], QStringList{wav_new});
-    EXPECT_EQ(read_all(wav_new), wav_bytes);
+    EXPECT_EQ(read_text(wav_new), wav_bytes);
     EXPECT_FALSE(QFile::exists(wav));
     // The other format is written as a new WAV file and its source removed.
     const QString other_new = dir.filePath("label-0_N__" + other_times + "_.wav");
@@ -188,7 +176,7 @@ TEST(FormatVadWorldTask, UnreadableFilesAreReportedWithAnEmptyName)
     run_one_task(q, int(AutoLabelMode::Vad), "N|V", 0);
     EXPECT_EQ(q.reports[bad], QStringList{QString()});
     EXPECT_EQ(q.reports[dir.filePath("missing.wav")], QStringList{QString()});
-    EXPECT_EQ(read_all(bad), QByteArray("not audio at all"));
+    EXPECT_EQ(read_text(bad), QByteArray("not audio at all"));
     EXPECT_TRUE(q.is_finished());
 }
 
@@ -214,7 +202,7 @@ TEST(FormatVadWorldTask, ARewriteNeverReplacesAnotherFile)
     again.set_dst(second.path());
     run_one_task(again, int(AutoLabelMode::Vad), "N|V", 0);
     EXPECT_EQ(again.reports[src], QStringList{QString()});
-    EXPECT_EQ(read_all(taken), QByteArray("keep me"));
+    EXPECT_EQ(read_text(taken), QByteArray("keep me"));
     EXPECT_EQ(files_in(second.path()), QStringList{name});  // no temporary file left
     EXPECT_TRUE(QFile::exists(src));
 }
@@ -239,12 +227,12 @@ TEST(FormatVadWorldTask, RenameModeGivesTitlesOrRunningNumbers)
     // No audio is loaded: the content moves unchanged, even to ".wav".
     const QString renamed = dir.filePath("label-1_new__0-100_c.wav");
     EXPECT_EQ(q.reports[labelled], QStringList{renamed});
-    EXPECT_EQ(read_all(renamed), QByteArray("L"));
+    EXPECT_EQ(read_text(renamed), QByteArray("L"));
     EXPECT_EQ(q.reports[plain], QStringList{dir.filePath("1.wav")});
-    EXPECT_EQ(read_all(dir.filePath("1.wav")), QByteArray("P"));
+    EXPECT_EQ(read_text(dir.filePath("1.wav")), QByteArray("P"));
     EXPECT_EQ(q.reports[blocked], QStringList{QString()});
-    EXPECT_EQ(read_all(blocked), QByteArray("B"));
-    EXPECT_EQ(read_all(dir.filePath("0.wav")), QByteArray("already here"));
+    EXPECT_EQ(read_text(blocked), QByteArray("B"));
+    EXPECT_EQ(read_text(dir.filePath("0.wav")), QByteArray("already here"));
 }
 
 TEST(FormatVadWorldTask, TrimModeJoinsSpeechAcrossShortPauses)
@@ -263,7 +251,7 @@ TEST(FormatVadWorldTask, TrimModeJoinsSpeechAcrossShortPauses)
     EXPECT_EQ(q.reports[short_pause], QStringList{dir.filePath("label-1_trimmed__0-100-400-500_c.wav")});
     // Nothing to join: the name stays, and so does the file.
     EXPECT_EQ(q.reports[long_pauses], QStringList{long_pauses});
-    EXPECT_EQ(read_all(long_pauses), QByteArray("L"));
+    EXPECT_EQ(read_text(long_pauses), QByteArray("L"));
     EXPECT_EQ(files_in(dir.path()).size(), 2);
 }
 
@@ -343,7 +331,7 @@ TEST(FormatVadWorldTask, EightThreadsNeverOverwriteOnNameClashes)
             EXPECT_TRUE(QFile::exists(s));
         } else {
             EXPECT_EQ(r.first(), target);
-            EXPECT_EQ(read_all(target), QByteArray::number(sources.indexOf(s)));
+            EXPECT_EQ(read_text(target), QByteArray::number(sources.indexOf(s)));
             ++renamed;
         }
     }

@@ -1,5 +1,6 @@
 // Moves and writes that never replace an existing file.
 #include "batch/SafeRename.h"
+#include "file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,19 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void write_text(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-QByteArray read_text(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 TEST(SafeRename, MovesToAFreeName)
 {
