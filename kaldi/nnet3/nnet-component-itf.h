@@ -46,6 +46,7 @@ class Component {
 
   // One line of human-readable description, as nnet3-info prints it.
   virtual std::string Info() const;
+  // Trainable parameters (fixed layers count none, as in the toolkit).
   virtual int32 NumParameters() const { return 0; }
 
   // Frame-wise evaluation: in is num_rows x InputDim(), out is

@@ -386,10 +386,6 @@ void FixedAffineComponent::Write(std::ostream &os, bool binary) const {
   WriteToken(os, binary, "</FixedAffineComponent>");
 }
 
-int32 FixedAffineComponent::NumParameters() const {
-  return linear_params_.NumRows() * linear_params_.NumCols() + bias_params_.Dim();
-}
-
 void FixedAffineComponent::Propagate(const MatrixBase<BaseFloat> &in,
                                      MatrixBase<BaseFloat> *out) const {
   CheckPropagateShapes(Type(), in, InputDim(), *out, OutputDim());

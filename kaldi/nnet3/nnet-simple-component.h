@@ -143,7 +143,6 @@ class FixedAffineComponent : public Component {
   void Read(std::istream &is, bool binary) override;
   void Write(std::ostream &os, bool binary) const override;
   Component *Copy() const override { return new FixedAffineComponent(*this); }
-  int32 NumParameters() const override;
   void Propagate(const MatrixBase<BaseFloat> &in, MatrixBase<BaseFloat> *out) const override;
 
   const Matrix<BaseFloat> &LinearParams() const { return linear_params_; }
