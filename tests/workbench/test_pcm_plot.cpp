@@ -215,7 +215,14 @@ void TestPcmPlot::sadCurveWithModel()
     QCOMPARE(n, u64(62804));
 
     VadPtr vad = makeVad();
-    PcmPlot plot(nullptr, vad.get(), samples.get(), n, 8000, {}, 0);
+    PcmPlot plot(nullptr, vad.get(), samples.get(), n, 8000, {0, 6160, 26480, 62804}, 0);
+    QStringList titles;
+    for (QwtPlotItem *item : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
+        titles << item->title().text();
+    QCOMPARE(titles, QStringList({"pcm", "guides", "vad", "sad", "label"}));
+    const double mean = plot.property("custom_powerave").toDouble();
+    QVERIFY(mean > 0);
+
     const QwtPlotCurve *sad = curve(plot, "sad");
     checkStepStyle(sad, Qt::magenta);
     // The reference decoding of this file: 77 frames of non-speech, 254 of
@@ -224,7 +231,18 @@ void TestPcmPlot::sadCurveWithModel()
     QCOMPARE(points(sad), QVector<QPointF>({QPointF(0, 500), QPointF(6160, 500), QPointF(26480, 1000),
                                             QPointF(38560, 500), QPointF(55280, 1000),
                                             QPointF(62804, 500)}));
-    QVERIFY(curve(plot, "vad"));
+
+    // The frame detector hears both sentences: its curve has speech drawn
+    // at 250 + mean and everything else at 250.
+    const QVector<QPointF> vadPoints = points(curve(plot, "vad"));
+    QVERIFY(vadPoints.size() >= 4);
+    QCOMPARE(vadPoints.first(), QPointF(0, 250));
+    QCOMPARE(vadPoints.last().x(), 62804.0);
+    for (const QPointF &p : vadPoints)
+        QVERIFY(p.y() == 250 || p.y() == 250 + mean);
+    QCOMPARE(points(curve(plot, "label")),
+             QVector<QPointF>({QPointF(0, 1000), QPointF(6160, 1000), QPointF(26480, 1000 + mean),
+                               QPointF(62804, 1000)}));
 }
 
 void TestPcmPlot::getPcmRanges_data()
