@@ -84,15 +84,9 @@ void MfccComputer::Compute(BaseFloat signal_raw_log_energy, BaseFloat vtln_warp,
   mel_energies_.ApplyLog();
 
   // feature = dct * log mel energies.
-  const int32 num_ceps = opts_.num_ceps, num_bins = mel_energies_.Dim();
-  const BaseFloat *mel = mel_energies_.Data();
+  const int32 num_ceps = opts_.num_ceps;
   BaseFloat *out = feature->Data();
-  for (int32 k = 0; k < num_ceps; k++) {
-    const BaseFloat *row = dct_matrix_.RowData(k);
-    BaseFloat sum = 0;
-    for (int32 j = 0; j < num_bins; j++) sum += row[j] * mel[j];
-    out[k] = sum;
-  }
+  feature->AddMatVec(1.0, dct_matrix_, kNoTrans, mel_energies_, 0.0);
   if (opts_.cepstral_lifter != 0.0) feature->MulElements(lifter_coeffs_);
   if (opts_.use_energy) {
     if (opts_.energy_floor > 0.0 && signal_raw_log_energy < log_energy_floor_)

@@ -125,13 +125,9 @@ void MelBanks::Compute(const VectorBase<BaseFloat> &power_spectrum,
                        VectorBase<BaseFloat> *mel_energies_out) const {
   const int32 num_bins = NumBins();
   KALDI_ASSERT(mel_energies_out->Dim() == num_bins);
-  const BaseFloat *spectrum = power_spectrum.Data();
   for (int32 i = 0; i < num_bins; i++) {
-    const BaseFloat *w = bins_[i].second.Data();
-    const BaseFloat *p = spectrum + bins_[i].first;
-    const int32 n = bins_[i].second.Dim();
-    BaseFloat energy = 0;
-    for (int32 k = 0; k < n; k++) energy += w[k] * p[k];
+    const Vector<BaseFloat> &w = bins_[i].second;
+    BaseFloat energy = VecVec(w, power_spectrum.Range(bins_[i].first, w.Dim()));
     if (htk_mode_ && energy < 1.0) energy = 1.0;
     (*mel_energies_out)(i) = energy;
   }

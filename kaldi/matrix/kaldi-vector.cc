@@ -349,11 +349,18 @@ Real VectorBase<Real>::ApplyLogSoftMax() {
 
 // ---------------------------------------------------------------- summaries
 
-template <typename Real>
-Real VectorBase<Real>::Sum() const {
-  double sum = 0.0;
-  for (MatrixIndexT i = 0; i < dim_; i++) sum += data_[i];
-  return static_cast<Real>(sum);
+// The sum is a BLAS dot product with a single 1 read with stride 0, as the
+// toolkit computes it.
+template <>
+float VectorBase<float>::Sum() const {
+  const float one = 1.0f;
+  return cblas_sdot(dim_, data_, 1, &one, 0);
+}
+
+template <>
+double VectorBase<double>::Sum() const {
+  const double one = 1.0;
+  return cblas_ddot(dim_, data_, 1, &one, 0);
 }
 
 template <typename Real>
@@ -598,12 +605,18 @@ std::istream &operator>>(std::istream &is, Vector<Real> &v) {
   return is;
 }
 
-template <typename Real>
-Real VecVec(const VectorBase<Real> &a, const VectorBase<Real> &b) {
+// Dot products go through BLAS, as the toolkit's do, so that sums of many
+// terms round the same way.
+template <>
+float VecVec(const VectorBase<float> &a, const VectorBase<float> &b) {
   KALDI_ASSERT(a.Dim() == b.Dim());
-  Real sum = 0;
-  for (MatrixIndexT i = 0; i < a.Dim(); i++) sum += a.Data()[i] * b.Data()[i];
-  return sum;
+  return cblas_sdot(a.Dim(), a.Data(), 1, b.Data(), 1);
+}
+
+template <>
+double VecVec(const VectorBase<double> &a, const VectorBase<double> &b) {
+  KALDI_ASSERT(a.Dim() == b.Dim());
+  return cblas_ddot(a.Dim(), a.Data(), 1, b.Data(), 1);
 }
 
 template <typename Real, typename OtherReal>
@@ -634,7 +647,6 @@ Real VecMatVec(const VectorBase<Real> &v1, const MatrixBase<Real> &M,
   template void VectorBase<R>::DivElements(const VectorBase<O> &);                   \
   template std::ostream &operator<<(std::ostream &, const VectorBase<R> &);          \
   template std::istream &operator>>(std::istream &, Vector<R> &);                    \
-  template R VecVec(const VectorBase<R> &, const VectorBase<R> &);                   \
   template R VecVec(const VectorBase<R> &, const VectorBase<O> &);                   \
   template R VecMatVec(const VectorBase<R> &, const MatrixBase<R> &, const VectorBase<R> &);
 

@@ -5,58 +5,134 @@
 namespace kaldi {
 
 template <typename Real>
-SplitRadixRealFft<Real>::SplitRadixRealFft(MatrixIndexT N) : N_(N), half_(N / 2) {
+SplitRadixRealFft<Real>::SplitRadixRealFft(MatrixIndexT N) : N_(N), half_(N / 2), log_half_(0) {
   if (N < 2 || (N & (N - 1)) != 0)
     KALDI_ERR << "SplitRadixRealFft called with invalid number of points " << N;
-  bit_reverse_.resize(half_);
-  int bits = 0;
-  while ((1 << bits) < half_) bits++;
+  while ((MatrixIndexT(1) << log_half_) < half_) log_half_++;
   for (MatrixIndexT i = 0; i < half_; i++) {
     MatrixIndexT r = 0;
-    for (int b = 0; b < bits; b++)
-      if (i & (1 << b)) r |= 1 << (bits - 1 - b);
-    bit_reverse_[i] = r;
+    for (int b = 0; b < log_half_; b++)
+      if (i & (MatrixIndexT(1) << b)) r |= MatrixIndexT(1) << (log_half_ - 1 - b);
+    if (r > i) swaps_.push_back(std::make_pair(i, r));
   }
-  cos_half_.resize(half_ / 2 + 1);
-  sin_half_.resize(half_ / 2 + 1);
-  for (MatrixIndexT k = 0; k <= half_ / 2; k++) {
-    double angle = -M_2PI * k / half_;
-    cos_half_[k] = static_cast<Real>(std::cos(angle));
-    sin_half_[k] = static_cast<Real>(std::sin(angle));
-  }
-  cos_full_.resize(half_ + 1);
-  sin_full_.resize(half_ + 1);
-  for (MatrixIndexT k = 0; k <= half_; k++) {
-    double angle = -M_2PI * k / N_;
-    cos_full_[k] = static_cast<Real>(std::cos(angle));
-    sin_full_[k] = static_cast<Real>(std::sin(angle));
+  for (int logn = 4; logn <= log_half_; logn++) {
+    const MatrixIndexT m = MatrixIndexT(1) << logn, m4 = m / 4, m8 = m / 8;
+    LevelTable t;
+    for (MatrixIndexT n = 1; n < m4; n++) {
+      if (n == m8) continue;  // the 45-degree rotation has its own formula
+      // Angles and their cosines and sines in single precision, as the
+      // toolkit's tables hold them.
+      for (int times : {1, 3}) {
+        Real angle = static_cast<Real>(times * n * M_2PI / m);
+        Real c = std::cos(angle), s = std::sin(angle);
+        (times == 1 ? t.c1 : t.c3).push_back(c);
+        (times == 1 ? t.sum1 : t.sum3).push_back(-(s + c));
+        (times == 1 ? t.diff1 : t.diff3).push_back(s - c);
+      }
+    }
+    tables_.push_back(t);
   }
 }
 
+namespace {
+// a, b <- a + b, a - b.
 template <typename Real>
-void SplitRadixRealFft<Real>::ComplexFft(Real *data, bool forward) const {
-  const MatrixIndexT n = half_;
-  for (MatrixIndexT i = 0; i < n; i++) {
-    MatrixIndexT j = bit_reverse_[i];
-    if (j > i) {
-      std::swap(data[2 * i], data[2 * j]);
-      std::swap(data[2 * i + 1], data[2 * j + 1]);
+inline void SumDiff(Real *a, Real *b) {
+  Real sum = *a + *b;
+  *b = *a - *b;
+  *a = sum;
+}
+
+// The butterfly that multiplies the second point by -i on the way:
+// (r1, i1), (r2, i2) <- (r1 + i2, i1 - r2), (r1 - i2, i1 + r2).
+template <typename Real>
+inline void CrossSumDiff(Real *r1, Real *i1, Real *r2, Real *i2) {
+  Real new_r1 = *r1 + *i2, new_i2 = *i1 + *r2;
+  *i1 = *i1 - *r2;
+  *r2 = *r1 - *i2;
+  *r1 = new_r1;
+  *i2 = new_i2;
+}
+
+// (re, im) times exp(-i angle) in three multiplications, given cos(angle),
+// -(sin + cos) and sin - cos.
+template <typename Real>
+inline void Rotate(Real c, Real neg_sum, Real diff, Real *re, Real *im) {
+  Real shared = c * (*re + *im);
+  Real new_im = neg_sum * *re + shared;
+  *re = diff * *im + shared;
+  *im = new_im;
+}
+}  // namespace
+
+template <typename Real>
+void SplitRadixRealFft<Real>::SplitRadixPass(Real *re, Real *im, int logn) const {
+  if (logn == 0) return;
+  if (logn == 1) {
+    SumDiff(&re[0], &re[1]);
+    SumDiff(&im[0], &im[1]);
+    return;
+  }
+  if (logn == 2) {
+    SumDiff(&re[0], &re[2]);
+    SumDiff(&im[0], &im[2]);
+    SumDiff(&re[1], &re[3]);
+    SumDiff(&im[1], &im[3]);
+    SumDiff(&re[0], &re[1]);
+    SumDiff(&im[0], &im[1]);
+    CrossSumDiff(&re[2], &im[2], &re[3], &im[3]);
+    return;
+  }
+  const MatrixIndexT m = MatrixIndexT(1) << logn, m2 = m / 2, m4 = m / 4, m8 = m / 8;
+  // Decimation in frequency: the even outputs come from the sums of the two
+  // halves, the odd ones from their differences, split again into quarters.
+  for (MatrixIndexT n = 0; n < m2; n++) {
+    SumDiff(&re[n], &re[n + m2]);
+    SumDiff(&im[n], &im[n + m2]);
+  }
+  Real *r1 = re + m2, *i1 = im + m2, *r3 = re + m2 + m4, *i3 = im + m2 + m4;
+  for (MatrixIndexT n = 0; n < m4; n++) CrossSumDiff(&r1[n], &i1[n], &r3[n], &i3[n]);
+  const Real sqhalf = static_cast<Real>(M_SQRT1_2);
+  const LevelTable *t = (logn >= 4) ? &tables_[logn - 4] : NULL;
+  MatrixIndexT k = 0;  // table index: n without the m/8 entry
+  for (MatrixIndexT n = 1; n < m4; n++) {
+    if (n == m8) {
+      Real a = sqhalf * (r1[n] + i1[n]);
+      i1[n] = sqhalf * (i1[n] - r1[n]);
+      r1[n] = a;
+      Real b = sqhalf * (i3[n] - r3[n]);
+      i3[n] = -sqhalf * (r3[n] + i3[n]);
+      r3[n] = b;
+    } else {
+      Rotate(t->c1[k], t->sum1[k], t->diff1[k], &r1[n], &i1[n]);
+      Rotate(t->c3[k], t->sum3[k], t->diff3[k], &r3[n], &i3[n]);
+      k++;
     }
   }
-  const Real sign = forward ? 1 : -1;
-  for (MatrixIndexT len = 2; len <= n; len <<= 1) {
-    const MatrixIndexT step = n / len, halflen = len / 2;
-    for (MatrixIndexT start = 0; start < n; start += len) {
-      for (MatrixIndexT k = 0; k < halflen; k++) {
-        const Real wr = cos_half_[k * step], wi = sign * sin_half_[k * step];
-        Real *a = data + 2 * (start + k), *b = data + 2 * (start + k + halflen);
-        const Real tr = b[0] * wr - b[1] * wi, ti = b[0] * wi + b[1] * wr;
-        b[0] = a[0] - tr;
-        b[1] = a[1] - ti;
-        a[0] += tr;
-        a[1] += ti;
-      }
-    }
+  SplitRadixPass(re, im, logn - 1);
+  SplitRadixPass(re + m2, im + m2, logn - 2);
+  SplitRadixPass(re + m2 + m4, im + m2 + m4, logn - 2);
+}
+
+template <typename Real>
+void SplitRadixRealFft<Real>::ComplexFft(Real *data, bool forward, std::vector<Real> *temp) const {
+  const MatrixIndexT n = half_;
+  if (static_cast<MatrixIndexT>(temp->size()) < 2 * n) temp->resize(2 * n);
+  Real *re = temp->data(), *im = re + n;
+  for (MatrixIndexT i = 0; i < n; i++) {
+    re[i] = data[2 * i];
+    im[i] = data[2 * i + 1];
+  }
+  // The inverse is the forward transform with real and imaginary parts swapped.
+  if (forward) SplitRadixPass(re, im, log_half_);
+  else SplitRadixPass(im, re, log_half_);
+  for (const auto &sw : swaps_) {
+    std::swap(re[sw.first], re[sw.second]);
+    std::swap(im[sw.first], im[sw.second]);
+  }
+  for (MatrixIndexT i = 0; i < n; i++) {
+    data[2 * i] = re[i];
+    data[2 * i + 1] = im[i];
   }
 }
 
@@ -67,54 +143,48 @@ void SplitRadixRealFft<Real>::Compute(Real *data, bool forward) {
 
 template <typename Real>
 void SplitRadixRealFft<Real>::Compute(Real *data, bool forward,
-                                      std::vector<Real> * /*temp_buffer*/) const {
-  const MatrixIndexT m = half_;
-  if (forward) {
-    // The N real points are N/2 complex ones; their transform splits into the
-    // transforms of the even and the odd samples.
-    ComplexFft(data, true);
-    Real z0r = data[0], z0i = data[1];
-    for (MatrixIndexT k = 1; k <= m / 2; k++) {
-      MatrixIndexT j = m - k;
-      Real zkr = data[2 * k], zki = data[2 * k + 1];
-      Real zjr = data[2 * j], zji = data[2 * j + 1];
-      // Even part Fe = (Z_k + conj Z_j) / 2, odd part Fo = (Z_k - conj Z_j) / 2i.
-      Real er = (zkr + zjr) * Real(0.5), ei = (zki - zji) * Real(0.5);
-      Real or_ = (zki + zji) * Real(0.5), oi = -(zkr - zjr) * Real(0.5);
-      Real wr = cos_full_[k], wi = sin_full_[k];
-      Real tr = or_ * wr - oi * wi, ti = or_ * wi + oi * wr;
-      data[2 * k] = er + tr;
-      data[2 * k + 1] = ei + ti;
-      if (j != k) {
-        // X_j = conj(Fe_k) - conj(W^k Fo_k) by the symmetry of a real signal.
-        data[2 * j] = er - tr;
-        data[2 * j + 1] = -(ei - ti);
-      }
+                                      std::vector<Real> *temp_buffer) const {
+  KALDI_ASSERT(temp_buffer != NULL);
+  const MatrixIndexT N = N_, N2 = N / 2;
+  if (forward) ComplexFft(data, true, temp_buffer);
+  // Separate (forward) or combine (inverse) the spectra of the even and odd
+  // samples: with B the complex transform, C_k = (B_k + conj B_{N/2-k}) / 2 and
+  // D_k = (B_k - conj B_{N/2-k}) / 2i, the real spectrum is C_k + w^k D_k.
+  // w^k is updated by one multiplication per step, in working precision.
+  const int sign = forward ? -1 : 1;
+  const Real root_angle = static_cast<Real>(M_2PI / N * sign);
+  const Real root_re = std::cos(root_angle), root_im = std::sin(root_angle);
+  Real w_re = -sign, w_im = 0.0;
+  for (MatrixIndexT k = 1; 2 * k <= N2; k++) {
+    Real next_re = (w_re * root_re) - (w_im * root_im);
+    w_im = w_re * root_im + w_im * root_re;
+    w_re = next_re;
+    Real c_re = 0.5 * (data[2 * k] + data[N - 2 * k]);
+    Real c_im = 0.5 * (data[2 * k + 1] - data[N - 2 * k + 1]);
+    Real d_re = 0.5 * (data[2 * k + 1] + data[N - 2 * k + 1]);
+    Real d_im = -0.5 * (data[2 * k] - data[N - 2 * k]);
+    data[2 * k] = c_re;
+    data[2 * k + 1] = c_im;
+    data[2 * k] += w_re * d_re - w_im * d_im;
+    data[2 * k + 1] += w_re * d_im + w_im * d_re;
+    const MatrixIndexT k2 = N2 - k;
+    if (k2 != k) {
+      // Bin N/2 - k uses the conjugates of C_k and D_k and w^(N/2-k) = -conj(w^k).
+      data[2 * k2] = c_re;
+      data[2 * k2 + 1] = -c_im;
+      data[2 * k2] += (-w_re) * d_re - w_im * (-d_im);
+      data[2 * k2 + 1] += (-w_re) * (-d_im) + w_im * d_re;
     }
-    data[0] = z0r + z0i;
-    data[1] = z0r - z0i;
-  } else {
-    Real x0 = data[0], xm = data[1];
-    for (MatrixIndexT k = 1; k <= m / 2; k++) {
-      MatrixIndexT j = m - k;
-      Real xkr = data[2 * k], xki = data[2 * k + 1];
-      Real xjr = data[2 * j], xji = data[2 * j + 1];
-      // 2 Fe = X_k + conj X_j; 2 Fo = (X_k - conj X_j) conj(W^k); Z = 2Fe + i 2Fo.
-      Real er = xkr + xjr, ei = xki - xji;
-      Real dr = xkr - xjr, di = xki + xji;
-      Real wr = cos_full_[k], wi = -sin_full_[k];
-      Real or_ = dr * wr - di * wi, oi = dr * wi + di * wr;
-      data[2 * k] = er - oi;
-      data[2 * k + 1] = ei + or_;
-      if (j != k) {
-        // Z_j = conj(2Fe_k) + i conj(-2Fo_k).
-        data[2 * j] = er + oi;
-        data[2 * j + 1] = -ei + or_;
-      }
-    }
-    data[0] = x0 + xm;
-    data[1] = x0 - xm;
-    ComplexFft(data, false);
+  }
+  const Real first = data[0] + data[1], last = data[0] - data[1];
+  data[0] = first;
+  data[1] = last;
+  if (!forward) {
+    data[0] /= 2;
+    data[1] /= 2;
+    ComplexFft(data, false, temp_buffer);
+    // Scale to N times the signal, as the forward-inverse convention is.
+    for (MatrixIndexT i = 0; i < N; i++) data[i] *= 2.0;
   }
 }
 

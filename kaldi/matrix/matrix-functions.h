@@ -15,8 +15,13 @@
 namespace kaldi {
 
 // A real FFT of one fixed power-of-two length N >= 2 with its tables
-// precomputed, so repeated transforms allocate nothing. Compute is const
-// and may run on several threads at once when each passes its own buffer.
+// precomputed, so repeated transforms allocate nothing. The N real points are
+// taken as N/2 complex ones, transformed by a split-radix FFT, and separated
+// into the spectrum of the real signal. The arithmetic follows the toolkit's
+// own transform step for step (three-multiplication rotations, single
+// precision tables, twiddles of the last step by recurrence), so features
+// agree with the toolkit's to the last bits rather than merely to float
+// accuracy. Compute with a caller's buffer is const and thread-safe.
 template <typename Real>
 class SplitRadixRealFft {
  public:
@@ -27,14 +32,23 @@ class SplitRadixRealFft {
   void Compute(Real *data, bool forward, std::vector<Real> *temp_buffer) const;
 
  private:
-  // Complex transform of N/2 points held as (re, im) pairs in data.
-  void ComplexFft(Real *data, bool forward) const;
+  // Rotation constants of one recursion level: for each index n of the
+  // quarter (n != m/8) cos, -(sin + cos) and sin - cos of the angle n 2pi/m
+  // and of three times it.
+  struct LevelTable {
+    std::vector<Real> c1, sum1, diff1, c3, sum3, diff3;
+  };
+  // Complex transform of 2^logn points held as separate real and imaginary
+  // arrays; output in bit-reversed order.
+  void SplitRadixPass(Real *re, Real *im, int logn) const;
+  // Complex transform of N/2 interleaved (re, im) points, in natural order.
+  void ComplexFft(Real *data, bool forward, std::vector<Real> *temp) const;
 
   MatrixIndexT N_;
-  MatrixIndexT half_;
-  std::vector<MatrixIndexT> bit_reverse_;  // swap partners for the N/2 transform
-  std::vector<Real> cos_half_, sin_half_;  // exp(-2 pi i k / (N/2)), k < N/4
-  std::vector<Real> cos_full_, sin_full_;  // exp(-2 pi i k / N), k <= N/2
+  MatrixIndexT half_;  // complex points
+  int log_half_;
+  std::vector<LevelTable> tables_;                               // by logn - 4
+  std::vector<std::pair<MatrixIndexT, MatrixIndexT> > swaps_;    // bit reversal
   std::vector<Real> buffer_;
 };
 

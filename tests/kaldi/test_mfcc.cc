@@ -54,9 +54,9 @@ TEST(MfccReference, MatchesTheToolkitOnBothWavesAndConfigs) {
     ASSERT_EQ(feats.NumRows(), c.frames);
     ASSERT_EQ(feats.NumCols(), c.dim);
     ASSERT_EQ(ref.NumRows(), c.frames);
-    // The archive prints 7 significant digits of values up to a few hundred;
-    // 1e-3 covers that rounding with room for float arithmetic order.
-    EXPECT_LT(MaxAbsDiff(feats, ref), 1e-3);
+    // The archive prints 7 significant digits of values up to about 120,
+    // so print rounding alone reaches 5e-5.
+    EXPECT_LT(MaxAbsDiff(feats, ref), 1e-4);
   }
 }
 
@@ -69,17 +69,11 @@ TEST(MfccReference, MatchesTheFullPrecisionReference) {
         feat_test::ReadPlainMatrix(RefPath(std::string("reference/") + wav + "_mfcc_hires_fullprec.txt"));
     ASSERT_EQ(ref.NumRows(), feats.NumRows());
     ASSERT_EQ(ref.NumCols(), feats.NumCols());
-    // Both sides compute the FFT in single precision. In spectral valleys
-    // (mel bins 40 dB or more below the frame's peak) float rounding of the
-    // FFT alone moves a log mel energy by up to about 1e-4, which the lifter
-    // scales by up to 12: so almost every value agrees to 1e-4, and every
-    // value to 1e-3. An exact (double) FFT is as far from the reference.
-    int over = 0;
-    for (MatrixIndexT r = 0; r < ref.NumRows(); r++)
-      for (MatrixIndexT c = 0; c < ref.NumCols(); c++)
-        if (std::abs(feats(r, c) - ref(r, c)) > 1e-4) over++;
-    EXPECT_LT(over, ref.NumRows() * ref.NumCols() / 50);
-    EXPECT_LT(MaxAbsDiff(feats, ref), 1e-3);
+    // The file holds 9 significant digits of the toolkit's float results;
+    // the same arithmetic in the same order leaves only that print rounding
+    // (below 1e-5 for values up to about 120). 1e-4 allows for a BLAS build
+    // that sums dot products in another order.
+    EXPECT_LT(MaxAbsDiff(feats, ref), 1e-4);
   }
 }
 
