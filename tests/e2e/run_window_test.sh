@@ -34,19 +34,12 @@ cleanup() {
 trap cleanup EXIT
 
 # The demo: model files in the working folder, recordings in its wav/.
-if [ -f "$source_dir/scripts/make-demo.sh" ]; then
-    bash "$source_dir/scripts/make-demo.sh" "$work"
-else
-    models="$source_dir/tests/fixtures/kaldi-ref/models/tdnn"
-    cp "$models/HCLG.fst" "$models/final.raw" "$models/mfcc.conf" "$models/post_output.vec" "$work/"
-    mkdir -p "$work/wav"
-    cp "$source_dir"/tests/fixtures/kaldi-ref/wav/*.wav "$work/wav/"
-fi
+bash "$source_dir/scripts/make-demo.sh" "$work"
 ls "$work"/wav/* >/dev/null
 
 # A display of its own: Xvfb picks a free number and writes it to the pipe.
 display_file="$work/display"
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$display_file" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$display_file" ] && break
