@@ -1,4 +1,4 @@
-// Small helpers over one frame of 16-bit samples, shared by the frame VAD
+// Small functions over one frame of 16-bit samples, shared by the frame VAD
 // handle and the refinements of the VAD and SAD step curves.
 #pragma once
 

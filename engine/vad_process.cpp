@@ -51,7 +51,7 @@ void accept_start(VadHandle* h) {
 }
 
 // Feeds the voiced run and the 200 ms before it, oldest first and ending with
-// the current frame, in two pieces when they wrap in the ring. Only what the
+// the current frame, in two parts when they wrap in the ring. Only what the
 // ring still holds can be fed.
 void feed_pre_roll(VadHandle* h) {
     const VadStreamOps& ops = vad_stream_ops();
@@ -241,10 +241,10 @@ int vad_process(VadHandle* h, const std::int16_t* samples, u64 count) {
     u64 left = count;
     const std::int16_t* from = samples;
     while (left > 0) {
-        const u64 piece = std::min(left, h->capacity - at);
-        std::memcpy(h->ring.data() + at, from, piece * sizeof(std::int16_t));
-        from += piece;
-        left -= piece;
+        const u64 part = std::min(left, h->capacity - at);
+        std::memcpy(h->ring.data() + at, from, part * sizeof(std::int16_t));
+        from += part;
+        left -= part;
         at = 0;
     }
     h->written += count;

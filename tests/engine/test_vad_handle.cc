@@ -141,7 +141,7 @@ TEST(VadHandleProcess, FreeRoomOfTheRing) {
     EXPECT_EQ(h->frames, 800u);
 }
 
-// Samples given in odd pieces across the ring's end run as the same frames as
+// Samples given in odd chunks across the ring's end run as the same frames as
 // when they are given a frame at a time.
 TEST(VadHandleProcess, OddChunksAcrossTheRingEndMatchFrameFeeding) {
     Signal s = burst_signal(200000, 70000, 90000);
@@ -153,8 +153,8 @@ TEST(VadHandleProcess, OddChunksAcrossTheRingEndMatchFrameFeeding) {
     std::size_t at = 0;
     u64 last_frames = 0;
     while (at < s.size()) {
-        const std::size_t piece = std::min<std::size_t>(1237, s.size() - at);
-        const int r = vad_process(by_chunk.get(), s.data() + at, piece);
+        const std::size_t chunk = std::min<std::size_t>(1237, s.size() - at);
+        const int r = vad_process(by_chunk.get(), s.data() + at, chunk);
         ASSERT_GE(r, 0);
         // A chunk of several frames reports the state after its last frame.
         const u64 frames = by_chunk->frames;
@@ -162,7 +162,7 @@ TEST(VadHandleProcess, OddChunksAcrossTheRingEndMatchFrameFeeding) {
             EXPECT_EQ(r, frame_reports[frames - 1]) << "frame " << frames;
         }
         last_frames = frames;
-        at += piece;
+        at += chunk;
     }
     EXPECT_EQ(by_chunk->frames, by_frame->frames);
     EXPECT_EQ(by_chunk->speech_count, by_frame->speech_count);
@@ -402,8 +402,8 @@ TEST(VadHandleNetwork, PreRollAtTheStartIsEverythingBuffered) {
     EXPECT_EQ(net->live->samples, Signal(s.begin(), s.begin() + 800));
 }
 
-// A pre-roll that wraps in the ring is fed in two pieces, the older first.
-TEST(VadHandleNetwork, PreRollAcrossTheRingEndInTwoPieces) {
+// A pre-roll that wraps in the ring is fed in two parts, the older first.
+TEST(VadHandleNetwork, PreRollAcrossTheRingEndInTwoParts) {
     ScopedFakeNetwork net;
     const Signal s = burst_signal(80000, 64800, 72000);
     HandlePtr h = make_handle(network_params());
