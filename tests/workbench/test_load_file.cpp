@@ -123,10 +123,11 @@ private slots:
         QCOMPARE(vad->sample(0).x(), 0.0);
         QVERIFY(levels(vad).subtract({250.0, 250.0 + mean}).isEmpty());
 
+        QVERIFY(sad_global_model());
         QwtPlotCurve *sad = curve(plot, "sad");
-        QCOMPARE(sad != nullptr, sad_global_model() != nullptr);
-        if (sad)
-            QVERIFY(levels(sad).subtract({500.0, 1000.0}).isEmpty());
+        QVERIFY(sad);
+        QVERIFY(sad->dataSize() >= 2);
+        QVERIFY(levels(sad).subtract({500.0, 1000.0}).isEmpty());
     }
 
     void unlabelledFileEmptiesTheFields()

@@ -135,10 +135,9 @@ private slots:
             QVERIFY2(QFile::copy(models + "/" + name, cwd.path() + "/" + name), qPrintable(name));
         MessageRecorder boxes;
         Zorvel window;
-        // The model field, the warning and the process-wide model agree.
-        const bool loaded = sad_global_model() != nullptr;
-        QCOMPARE(window.ui.lineEdit_sad_model_dir->text(), loaded ? cwd.path() : QString());
-        QCOMPARE(boxes.warningTexts(), loaded ? QStringList() : QStringList({"load model failed"}));
+        QVERIFY(sad_global_model());
+        QCOMPARE(window.ui.lineEdit_sad_model_dir->text(), cwd.path());
+        QVERIFY(boxes.warnings.isEmpty());
     }
 
     void listsTheWavFolder()
