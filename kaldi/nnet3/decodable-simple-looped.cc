@@ -81,12 +81,24 @@ void DecodableNnetSimpleLoopedInfo::Init(const NnetSimpleLoopedComputationOption
   later.output_begin = 0;
   later.output_end = C;
 
+  // What later chunks may still read: the reach of a wide request, and no
+  // more than a direct read back from the earliest value a chunk computes
+  // (plus one chunk of slack), which bounds recurrences.
+  std::vector<int32> direct;
+  ComputeDirectReach(nnet, &direct);
   SegmentState state(nnet.NumNodes()), next;
   SegmentState previous;
   for (int32 k = 0;; k++) {
     if (k >= kMaxDistinctChunks)
       KALDI_ERR << "Looped computation does not settle into a repeating pattern";
     chunk_plans_.push_back(CompileSegment(nnet, k == 0 ? first : later, &state, &next));
+    if (k == 1) {
+      int32 earliest = 0;
+      for (const PlanStep &step : chunk_plans_.back()->steps)
+        if (!step.is_output && !step.times.empty()) earliest = std::min(earliest, step.times[0]);
+      for (int32 v = 0; v < nnet.NumNodes(); v++)
+        reach[v] = std::min(reach[v], direct[v] - earliest + C);
+    }
     previous.swap(state);
     state = ShiftAndTrim(next, C, reach);
     // Once a chunk starts from the state the one before it started from,

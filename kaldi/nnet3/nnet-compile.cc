@@ -551,5 +551,34 @@ void ComputeNodeReach(const Nnet &nnet, const SegmentRequest &request,
   compiler.ComputeReach(reach);
 }
 
+void ComputeDirectReach(const Nnet &nnet, std::vector<int32> *reach) {
+  reach->assign(nnet.NumNodes(), 0);
+  // Every pattern of offsets shows within one period of the network.
+  const int32 period = std::min(nnet.Modulus(), 1000);
+  std::vector<int32> times;
+  std::vector<std::pair<int32, int32>> deps;
+  for (int32 u = 0; u < nnet.NumNodes(); u++) {
+    const NetworkNode &node = nnet.GetNode(u);
+    int32 desc = nnet.IsComponentNode(u) ? node.node_index : nnet.IsOutputNode(u) ? u : -1;
+    if (desc < 0) continue;
+    for (int32 t = 0; t < period; t++) {
+      if (nnet.IsComponentNode(u)) {
+        const Component *c = nnet.GetComponent(node.component_index);
+        if (!c->OutputTimeAllowed(t)) continue;
+        c->GetInputTimes(t, &times);
+      } else {
+        times.assign(1, t);
+      }
+      for (int32 s : times) {
+        nnet.GetNode(desc).descriptor.GetDependencies(s, &deps);
+        for (auto d : deps) {
+          while (nnet.IsDimRangeNode(d.first)) d.first = nnet.GetNode(d.first).node_index;
+          (*reach)[d.first] = std::max((*reach)[d.first], t - d.second);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace nnet3
 }  // namespace kaldi

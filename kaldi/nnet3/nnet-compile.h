@@ -95,6 +95,11 @@ void EvaluateComputability(const Nnet &nnet, const SegmentRequest &request,
 void ComputeNodeReach(const Nnet &nnet, const SegmentRequest &request,
                       std::vector<int32> *reach);
 
+// For each stored node, how many frames before t a value computed at time t
+// reads it directly (through a descriptor and the component's input times);
+// 0 for nodes read only at or after t.
+void ComputeDirectReach(const Nnet &nnet, std::vector<int32> *reach);
+
 }  // namespace nnet3
 }  // namespace kaldi
 
