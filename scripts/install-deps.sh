@@ -12,7 +12,7 @@ packages=(
   libsndfile1-dev
   libwebrtc-audio-processing-dev
   googletest libgtest-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   espeak-ng sox
 )
 
