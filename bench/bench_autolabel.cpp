@@ -87,40 +87,68 @@ double label_folder(const QString &folder, int threads)
     return queue.failed == 0 && queue.done == queue.total ? seconds : -1;
 }
 
+// Copies every file of from into a new folder to; false when one fails.
+bool copy_folder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files, QDir::Name)) {
+        if (!QFile::copy(from + "/" + name, to + "/" + name))
+            return false;
+    }
+    return true;
+}
+
+// The best of a few runs over fresh copies, so that other load on the
+// machine weighs as little as it can; -1 when a run failed.
+double best_time(const QString &root, const QString &originals, int threads, int repeats)
+{
+    double best = -1;
+    for (int r = 0; r < repeats; ++r) {
+        const QString folder = QString("%1/run-%2-%3").arg(root).arg(threads).arg(r);
+        if (!copy_folder(originals, folder))
+            return -1;
+        const double t = label_folder(folder, threads);
+        QDir(folder).removeRecursively();
+        if (t < 0)
+            return -1;
+        if (best < 0 || t < best)
+            best = t;
+    }
+    return best;
+}
+
 int run(const std::vector<std::string> &args)
 {
     const int files = args.size() > 0 ? std::atoi(args[0].c_str()) : 200;
     const int threads = args.size() > 1 ? std::atoi(args[1].c_str()) : 8;
+    const int repeats = 5;
     if (files <= 0 || threads <= 0) {
         std::fprintf(stderr, "usage: auto-label [files] [threads]\n");
         return 1;
     }
     QTemporaryDir root;
-    const QString single = root.filePath("one"), several = root.filePath("several");
-    QDir().mkpath(single);
-    QDir().mkpath(several);
+    const QString originals = root.filePath("originals");
+    QDir().mkpath(originals);
     BenchTimer generating;
     for (int i = 0; i < files; ++i) {
         const std::vector<std::int16_t> s = recording(unsigned(i));
-        const QString name = QString("/rec%1.wav").arg(i, 4, 10, QChar('0'));
-        for (const QString &folder : {single, several}) {
-            if (!audio_save_wav_s16(QFile::encodeName(folder + name).constData(), s.data(), s.size(),
-                                    kRate, 1)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(folder + name));
-                return 1;
-            }
+        const QString path = originals + QString("/rec%1.wav").arg(i, 4, 10, QChar('0'));
+        if (!audio_save_wav_s16(QFile::encodeName(path).constData(), s.data(), s.size(), kRate, 1)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
         }
     }
-    std::printf("generated %d one-minute files twice in %.2f s\n", files, generating.seconds());
+    std::printf("generated %d one-minute files in %.2f s\n", files, generating.seconds());
 
-    const double t1 = label_folder(single, 1);
-    const double tn = label_folder(several, threads);
+    const double t1 = best_time(root.path(), originals, 1, repeats);
+    const double tn = best_time(root.path(), originals, threads, repeats);
     if (t1 < 0 || tn < 0) {
         std::fprintf(stderr, "some files were not labelled\n");
         return 1;
     }
-    std::printf("auto-label \"vad\", %d files: 1 thread %.3f s (%.1f ms/file), %d threads %.3f s\n",
-                files, t1, 1000 * t1 / files, threads, tn);
+    std::printf("auto-label \"vad\", %d files, best of %d runs: 1 thread %.3f s (%.1f ms/file), "
+                "%d threads %.3f s\n",
+                files, repeats, t1, 1000 * t1 / files, threads, tn);
     std::printf("speed-up %.2f (target at least 6 with 8 threads)\n", t1 / tn);
     return 0;
 }
