@@ -16,6 +16,9 @@ FileProcessTask::~FileProcessTask()
 void FileProcessTask::reset_queue()
 {
     QMutexLocker lock(&mutex);
+    // Tasks of the previous run touch the queue once after their last report.
+    while (m_live_tasks > 0)
+        m_tasks_returned.wait(&mutex);
     total = 0;
     taken = 0;
     done = 0;

@@ -36,9 +36,9 @@ public:
     // GUI thread.
     FileProcessTask();
 
-    // GUI thread, with no task of the previous run still in its run()
-    // (wait_for_tasks). Empties pending, dst, back and back_files and sets
-    // the counters to 0.
+    // GUI thread. First waits until every task of the previous run has
+    // returned (wait_for_tasks), then empties pending, dst, back and
+    // back_files and sets the counters to 0.
     void reset_queue();
     // GUI thread, while filling. Queues one path (owners add only non-empty ones).
     void add_file(const QString &path);
