@@ -127,7 +127,18 @@ void MelBanks::Compute(const VectorBase<BaseFloat> &power_spectrum,
   KALDI_ASSERT(mel_energies_out->Dim() == num_bins);
   for (int32 i = 0; i < num_bins; i++) {
     const Vector<BaseFloat> &w = bins_[i].second;
-    BaseFloat energy = VecVec(w, power_spectrum.Range(bins_[i].first, w.Dim()));
+    BaseFloat energy;
+    if (w.Dim() < 32) {
+      // Float products summed in double, first to last: what the BLAS dot
+      // product computes for fewer than 32 terms, without a library call per
+      // bin.
+      const BaseFloat *p = power_spectrum.Data() + bins_[i].first;
+      double sum = 0.0;
+      for (MatrixIndexT k = 0; k < w.Dim(); k++) sum += static_cast<double>(w(k) * p[k]);
+      energy = static_cast<BaseFloat>(sum);
+    } else {
+      energy = VecVec(w, power_spectrum.Range(bins_[i].first, w.Dim()));
+    }
     if (htk_mode_ && energy < 1.0) energy = 1.0;
     (*mel_energies_out)(i) = energy;
   }
