@@ -92,7 +92,10 @@ QString FormatVadWorldTask::handle_file(const QString &path, int left)
 QString FormatVadWorldTask::rename_only(const QString &path, const QString &out_folder, int left)
 {
     const QString base = auto_label_rename_base(settings(), LabelFileName::base_name_of(path), left);
-    const QString target = out_folder + QLatin1Char('/') + base + QStringLiteral(".wav");
+    // The content is not converted, so the file keeps its own extension: the
+    // loader picks its decoder by the extension, and an MP3 file named ".wav"
+    // could no longer be read.
+    const QString target = out_folder + QLatin1Char('/') + base + LabelFileName::extension_of(path);
     return move_to(path, target) ? target : QString();
 }
 

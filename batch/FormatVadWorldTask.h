@@ -31,7 +31,9 @@ protected:
 
 private:
     AutoLabelSettings settings() const;
+    // Modes 7 and 18: a new name from the old one; no audio is read.
     QString rename_only(const QString &path, const QString &out_folder, int left);
+    // Every other mode: the detectors, the decision, then a rename or a rewrite.
     QString label_audio(const QString &path, const QString &dst, const QString &out_folder, int left);
 
     VadHandle *vad_handle;

@@ -224,8 +224,8 @@ TEST(FormatVadWorldTask, RenameModeGivesTitlesOrRunningNumbers)
     q.add_file(blocked);   // left 0: 0.wav exists
     run_one_task(q, int(AutoLabelMode::Rename), "new", 0);
 
-    // No audio is loaded: the content moves unchanged, even to ".wav".
-    const QString renamed = dir.filePath("label-1_new__0-100_c.wav");
+    // No audio is loaded: the content moves unchanged under its own extension.
+    const QString renamed = dir.filePath("label-1_new__0-100_c.mp3");
     EXPECT_EQ(q.reports[labelled], QStringList{renamed});
     EXPECT_EQ(read_text(renamed), QByteArray("L"));
     EXPECT_EQ(q.reports[plain], QStringList{dir.filePath("1.wav")});
