@@ -10,6 +10,9 @@
 namespace kaldi {
 namespace nnet3 {
 
+// Chunk size used for networks whose outputs do not depend on the chunking.
+static const int32 kInvariantFramesPerChunk = 1024;
+
 DecodableNnetSimple::DecodableNnetSimple(const NnetSimpleComputationOptions &opts,
                                          const Nnet &nnet, const VectorBase<BaseFloat> &priors,
                                          const MatrixBase<BaseFloat> &feats,
@@ -38,9 +41,18 @@ DecodableNnetSimple::DecodableNnetSimple(const NnetSimpleComputationOptions &opt
   num_subsampled_frames_ =
       (feats.NumRows() + opts_.frame_subsampling_factor - 1) / opts_.frame_subsampling_factor;
   compiler_.GetSimpleNnetContext(&nnet_left_context_, &nnet_right_context_);
+  computer_.SetIndependentRuns(true);
   log_priors_.Resize(priors.Dim());
   log_priors_.CopyFromVec(priors);
   if (log_priors_.Dim() != 0) log_priors_.ApplyLog();
+  // When every output depends on a fixed input window only, the chunking
+  // and the extra context cannot change the outputs: larger chunks without
+  // extra context then give the same numbers with less repeated work.
+  if (IsChunkingInvariant(nnet)) {
+    opts_.frames_per_chunk = std::max(opts_.frames_per_chunk, kInvariantFramesPerChunk);
+    opts_.extra_left_context = opts_.extra_right_context = 0;
+    opts_.extra_left_context_initial = opts_.extra_right_context_final = 0;
+  }
   // Chunks must be whole periods of the network and of the subsampling.
   int32 n = std::lcm(opts_.frame_subsampling_factor, nnet.Modulus());
   if (opts_.frames_per_chunk % n != 0) opts_.frames_per_chunk = n * ((opts_.frames_per_chunk + n - 1) / n);

@@ -329,7 +329,25 @@ class SegmentCompiler {
         BuildGather(nn.node_index, all, plan, &step.gather);
       }
     }
+    MarkDirectInput(&step);
     plan->steps.push_back(std::move(step));
+  }
+
+  void MarkDirectInput(PlanStep *step) const {
+    const GatherSpec &g = step->gather;
+    if (g.part_dims.size() != 1 || g.terms.size() + 1 != g.begin.size() || g.terms.empty()) return;
+    const PlanTerm &first = g.terms[0];
+    if (first.node < 0 || first.node == step->node || first.col_offset != 0 ||
+        g.part_dims[0] != nnet_.NodeDim(first.node))
+      return;
+    for (size_t r = 0; r < g.terms.size(); r++) {
+      const PlanTerm &t = g.terms[r];
+      if (g.begin[r + 1] - g.begin[r] != 1 || t.node != first.node || t.scale != 1.0f ||
+          t.col_offset != 0 || t.time != first.time + static_cast<int32>(r))
+        return;
+    }
+    step->direct_node = first.node;
+    step->direct_time = first.time;
   }
 
   const Nnet &nnet_;
@@ -549,6 +567,13 @@ void ComputeNodeReach(const Nnet &nnet, const SegmentRequest &request,
   compiler.Analyse();
   compiler.MarkRequired();
   compiler.ComputeReach(reach);
+}
+
+bool NnetHasRecurrence(const Nnet &nnet) {
+  std::vector<std::vector<int32>> sccs;
+  std::vector<char> cyclic;
+  NodeComponents(nnet, &sccs, &cyclic);
+  return std::find(cyclic.begin(), cyclic.end(), 1) != cyclic.end();
 }
 
 void ComputeDirectReach(const Nnet &nnet, std::vector<int32> *reach) {

@@ -65,6 +65,11 @@ struct PlanStep {
   // Time-aware components: gather holds the distinct input times; output row
   // r uses gather rows index[index_begin[r]] ... index[index_begin[r+1]-1].
   std::vector<int32> index_begin, index;
+  // When the gather is a plain copy of rows direct_time, direct_time + 1, ...
+  // of one stored node in full width, that node (else -1): the evaluation
+  // may then read them in place.
+  int32 direct_node = -1;
+  int32 direct_time = 0;
 };
 
 struct SegmentPlan {
@@ -94,6 +99,9 @@ void EvaluateComputability(const Nnet &nnet, const SegmentRequest &request,
 // each node (positive frames), found from a request without earlier state.
 void ComputeNodeReach(const Nnet &nnet, const SegmentRequest &request,
                       std::vector<int32> *reach);
+
+// True when some node's value depends on its own earlier values.
+bool NnetHasRecurrence(const Nnet &nnet);
 
 // For each stored node, how many frames before t a value computed at time t
 // reads it directly (through a descriptor and the component's input times);

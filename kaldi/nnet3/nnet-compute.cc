@@ -1,7 +1,9 @@
 #include "nnet3/nnet-compute.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "base/kaldi-error.h"
 
@@ -69,23 +71,48 @@ void NnetComputer::StoreRows(int32 node, int32 base, const std::vector<int32> &t
   const size_t bytes = sizeof(BaseFloat) * values.NumCols();
   for (size_t r = 0; r < times.size(); r++)
     std::memcpy(s.Row(base + times[r]), values.RowData(static_cast<int32>(r)), bytes);
-  if (options_.debug) {
-    for (int32 r = 0; r < values.NumRows(); r++)
-      for (int32 c = 0; c < values.NumCols(); c++)
-        if (!std::isfinite(values(r, c)))
-          KALDI_ERR << "Node " << nnet_.GetNodeName(node) << " produced " << values(r, c)
-                    << " at frame " << (base + times[r]);
+  if (options_.debug) CheckFinite(node, base, times, values);
+}
+
+void NnetComputer::CheckFinite(int32 node, int32 base, const std::vector<int32> &times,
+                               const MatrixBase<BaseFloat> &values) const {
+  for (int32 r = 0; r < values.NumRows(); r++)
+    for (int32 c = 0; c < values.NumCols(); c++)
+      if (!std::isfinite(values(r, c)))
+        KALDI_ERR << "Node " << nnet_.GetNodeName(node) << " produced " << values(r, c)
+                  << " at frame " << (base + times[r]);
+}
+
+void NnetComputer::PrepareIndependentRun(const SegmentPlan &plan, int32 base) {
+  int32 lo = 0, hi = -1;
+  for (int32 v = 0; v < nnet_.NumNodes(); v++) {
+    if (plan.max_time[v] < plan.min_time[v]) continue;
+    if (hi < lo) {
+      lo = plan.min_time[v];
+      hi = plan.max_time[v];
+    }
+    lo = std::min(lo, plan.min_time[v]);
+    hi = std::max(hi, plan.max_time[v]);
   }
+  std::vector<int32> span(nnet_.NumNodes(), 0);
+  for (int32 v = 0; v < nnet_.NumNodes(); v++)
+    if (plan.max_time[v] >= plan.min_time[v]) span[v] = hi - lo + 1;
+  ReserveHistory(span);
+  for (Store &s : stores_) s.offset = -(base + lo);
 }
 
 void NnetComputer::Run(const SegmentPlan &plan, int32 base, const MatrixBase<BaseFloat> &input,
                        const MatrixBase<BaseFloat> *ivectors, Matrix<BaseFloat> *output) {
   const SegmentRequest &req = plan.request;
   // Every store must hold the plan's whole time range.
-  std::vector<int32> span(nnet_.NumNodes(), 0);
-  for (int32 v = 0; v < nnet_.NumNodes(); v++)
-    if (plan.max_time[v] >= plan.min_time[v]) span[v] = plan.max_time[v] - plan.min_time[v] + 1;
-  ReserveHistory(span);
+  if (independent_runs_) {
+    PrepareIndependentRun(plan, base);
+  } else {
+    std::vector<int32> span(nnet_.NumNodes(), 0);
+    for (int32 v = 0; v < nnet_.NumNodes(); v++)
+      if (plan.max_time[v] >= plan.min_time[v]) span[v] = plan.max_time[v] - plan.min_time[v] + 1;
+    ReserveHistory(span);
+  }
 
   const int32 input_node = nnet_.GetNodeIndex("input");
   if (input.NumRows() != req.input_end - req.input_begin ||
@@ -118,15 +145,36 @@ void NnetComputer::Run(const SegmentPlan &plan, int32 base, const MatrixBase<Bas
     }
     const NetworkNode &node = nnet_.GetNode(step.node);
     const Component *c = nnet_.GetComponent(node.component_index);
-    Matrix<BaseFloat> &in = in_ws_[i], &out = out_ws_[i];
-    EnsureShape(step.gather.NumRows(), step.gather.Dim(), &in);
-    EnsureShape(rows, c->OutputDim(), &out);
-    Gather(step.gather, base, &in);
+    const int32 in_rows = step.gather.NumRows();
+    // Inputs and outputs are read and written in place in the stores when
+    // their rows are consecutive there; otherwise through work matrices.
+    std::unique_ptr<SubMatrix<BaseFloat>> in_view, out_view;
+    if (step.direct_node >= 0 && stores_[step.direct_node].Contiguous(base + step.direct_time, in_rows)) {
+      Store &src = stores_[step.direct_node];
+      in_view.reset(new SubMatrix<BaseFloat>(src.rows, src.Index(base + step.direct_time), in_rows, 0,
+                                             src.rows.NumCols()));
+    } else {
+      EnsureShape(in_rows, step.gather.Dim(), &in_ws_[i]);
+      Gather(step.gather, base, &in_ws_[i]);
+    }
+    Store &dst = stores_[step.node];
+    const bool consecutive = step.times.back() - step.times.front() + 1 == rows;
+    if (consecutive && dst.Contiguous(base + step.times.front(), rows)) {
+      out_view.reset(new SubMatrix<BaseFloat>(dst.rows, dst.Index(base + step.times.front()), rows, 0,
+                                              dst.rows.NumCols()));
+    } else {
+      EnsureShape(rows, c->OutputDim(), &out_ws_[i]);
+    }
+    const MatrixBase<BaseFloat> &in = in_view ? static_cast<const MatrixBase<BaseFloat> &>(*in_view)
+                                              : in_ws_[i];
+    MatrixBase<BaseFloat> *out = out_view ? static_cast<MatrixBase<BaseFloat> *>(out_view.get())
+                                          : &out_ws_[i];
     if (c->IsFrameWise())
-      c->Propagate(in, &out);
+      c->Propagate(in, out);
     else
-      c->PropagateIndexed(in, step.index_begin, step.index, &out);
-    StoreRows(step.node, base, step.times, out);
+      c->PropagateIndexed(in, step.index_begin, step.index, out);
+    if (!out_view) StoreRows(step.node, base, step.times, *out);
+    else if (options_.debug) CheckFinite(step.node, base, step.times, *out);
   }
 }
 

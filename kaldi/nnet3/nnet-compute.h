@@ -28,6 +28,10 @@ class NnetComputer {
   // growing a store discards what it held.
   void ReserveHistory(const std::vector<int32> &rows);
 
+  // Each Run is a computation of its own that reads nothing an earlier one
+  // stored (whole-buffer chunks); rows are then laid out without wrapping.
+  void SetIndependentRuns(bool independent) { independent_runs_ = independent; }
+
   // Runs plan with its times shifted by base. input has one row per frame of
   // [base + input_begin, base + input_end); ivectors (may be NULL) one row
   // per ivector time. output gets one row per output frame.
@@ -37,17 +41,25 @@ class NnetComputer {
  private:
   struct Store {
     Matrix<BaseFloat> rows;
-    int32 mask = -1;  // rows.NumRows() - 1, a power of two minus one
-    BaseFloat *Row(int32 t) { return rows.RowData(t & mask); }
+    int32 mask = -1;   // rows.NumRows() - 1, a power of two minus one
+    int32 offset = 0;  // row of time t: (t + offset) & mask
+    int32 Index(int32 t) const { return (t + offset) & mask; }
+    BaseFloat *Row(int32 t) { return rows.RowData(Index(t)); }
+    // Whether times [t, t + n) lie in consecutive rows.
+    bool Contiguous(int32 t, int32 n) const { return Index(t) + n <= mask + 1; }
   };
+  void PrepareIndependentRun(const SegmentPlan &plan, int32 base);
   void Gather(const GatherSpec &g, int32 base, MatrixBase<BaseFloat> *dst);
   void StoreRows(int32 node, int32 base, const std::vector<int32> &times,
                  const MatrixBase<BaseFloat> &values);
+  void CheckFinite(int32 node, int32 base, const std::vector<int32> &times,
+                   const MatrixBase<BaseFloat> &values) const;
 
   NnetComputeOptions options_;
   const Nnet &nnet_;
   std::vector<Store> stores_;
   std::vector<Matrix<BaseFloat>> in_ws_, out_ws_;  // per step, reused
+  bool independent_runs_ = false;
 };
 
 // Resizes m unless it already has this shape.

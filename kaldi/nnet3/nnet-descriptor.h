@@ -85,6 +85,12 @@ class Descriptor {
   void GetNodes(std::vector<int32> *nodes) const;
   // Replaces references to node from by node to.
   void ReplaceNode(int32 from, int32 to);
+  // True when pred holds for every part's expression.
+  bool AllParts(const std::function<bool(const DescriptorExpr &)> &pred) const {
+    for (const auto &p : parts_)
+      if (!pred(*p)) return false;
+    return true;
+  }
   // The single node and whether the descriptor is just that node at time t.
   bool IsSimpleNode(int32 *node) const;
 

@@ -219,6 +219,37 @@ void CollapseModel(const CollapseModelConfig &config, Nnet *nnet) {
   }
 }
 
+namespace {
+
+bool ExprIsFixedWindow(const DescriptorExpr &e) {
+  switch (e.kind) {
+    case DescriptorExpr::kIfDefined:
+    case DescriptorExpr::kFailover:
+    case DescriptorExpr::kReplaceIndex: return false;
+    default: break;
+  }
+  for (const auto &c : e.children)
+    if (!ExprIsFixedWindow(*c)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsChunkingInvariant(const Nnet &nnet) {
+  for (int32 n = 0; n < nnet.NumNodes(); n++) {
+    const NetworkNode &node = nnet.GetNode(n);
+    if (node.node_type == kDescriptor) {
+      if (!node.descriptor.AllParts(ExprIsFixedWindow)) return false;
+    } else if (node.node_type == kComponent) {
+      const Component *c = nnet.GetComponent(node.component_index);
+      if (!c->IsFrameWise() && c->Type() != "TdnnComponent") return false;
+      if (auto *bn = dynamic_cast<const BatchNormComponent *>(c))
+        if (!bn->TestMode()) return false;
+    }
+  }
+  return !NnetHasRecurrence(nnet);
+}
+
 int32 NumParameters(const Nnet &nnet) {
   int32 ans = 0;
   for (int32 c = 0; c < nnet.NumComponents(); c++) ans += nnet.GetComponent(c)->NumParameters();

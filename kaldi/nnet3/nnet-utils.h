@@ -41,6 +41,13 @@ void CollapseModel(const CollapseModelConfig &config, Nnet *nnet);
 
 int32 NumParameters(const Nnet &nnet);
 
+// True when every output frame depends only on a fixed window of input
+// frames, whatever else the computation holds: frame-wise components and
+// TDNN layers (batch-norm in test mode), descriptors of offsets, appends,
+// sums, scales, constants, Round and Switch, and no recurrence. Chunked
+// evaluation of such a network gives the same outputs for any chunk size.
+bool IsChunkingInvariant(const Nnet &nnet);
+
 // "left-context: ...", "right-context: ...", "num-parameters: ...",
 // "modulus: ..." and the network's nodes and components.
 std::string NnetInfo(const Nnet &nnet);
