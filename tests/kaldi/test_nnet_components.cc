@@ -314,4 +314,30 @@ TEST(Recurrence, WholeBufferRestartsEachChunkLoopedCarriesState) {
   }
 }
 
+TEST(ChunkingInvariance, OnlyFixedWindowNetworks) {
+  struct Row {
+    std::string model;
+    bool invariant;
+  } rows[] = {
+      {OneComponentNet("Append(Offset(input, -1), input)", kNoOp4), true},
+      {OneComponentNet("Round(input, 3)", kNoOp2), true},
+      {OneComponentNet("IfDefined(Offset(input, -1))", kNoOp2), false},
+      {OneComponentNet("Failover(Offset(input, -1), input)", kNoOp2), false},
+      {OneComponentNet("input", "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 "
+                                "<TestMode> F <Count> 4 <StatsMean> [ 1 2 ]\n<StatsVar> [ 1 1 ]\n"
+                                "</BatchNormComponent>"),
+       false},
+  };
+  for (const Row &r : rows) {
+    Nnet nnet;
+    ASSERT_EQ(nnet_test::ReadNnetFromString(r.model, &nnet), "");
+    EXPECT_EQ(IsChunkingInvariant(nnet), r.invariant) << r.model;
+  }
+  for (const char *m : {"tdnn", "stats"}) {
+    Nnet nnet;
+    nnet_test::ReadPreparedNnet(nnet_test::KaldiRef(std::string("models/") + m + "/final.raw"), &nnet);
+    EXPECT_EQ(IsChunkingInvariant(nnet), std::string(m) == "tdnn") << m;
+  }
+}
+
 }  // namespace

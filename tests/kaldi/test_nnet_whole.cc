@@ -2,6 +2,8 @@
 // against the real toolkit's outputs on the same features.
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "nnet3/nnet-am-decodable-simple.h"
 #include "nnet_test_util.h"
@@ -58,6 +60,38 @@ TEST_P(WholeBuffer, MatchesToolkitLogSoftmax) {
   // summation order move outputs by about 1e-6.
   EXPECT_LT(max_diff, 1e-4) << c.model << " " << c.wave;
   std::printf("%s %s: max abs difference %.3g\n", c.model, c.wave, max_diff);
+}
+
+// Detections on several threads share one network and one compiler.
+TEST(WholeBufferThreads, SharedCompilerGivesTheSameOutputs) {
+  for (const char *model : {"tdnn", "stats"}) {
+    Nnet nnet;
+    nnet_test::ReadPreparedNnet(KaldiRef(std::string("models/") + model + "/final.raw"), &nnet);
+    Matrix<BaseFloat> feats = nnet_test::ReadPlainMatrix(KaldiRef("reference/speech_mfcc_hires_fullprec.txt"));
+    ASSERT_GT(feats.NumRows(), 100);
+    CachingOptimizingCompiler compiler(nnet, CachingOptimizingCompilerOptions());
+    auto run = [&](int32 frames, Matrix<BaseFloat> *out) {
+      SubMatrix<BaseFloat> part(feats, 0, frames, 0, feats.NumCols());
+      Vector<BaseFloat> no_priors;
+      DecodableNnetSimple d(DetectionOptions(), nnet, no_priors, part, &compiler);
+      out->Resize(d.NumFrames(), d.OutputDim());
+      for (int32 t = 0; t < d.NumFrames(); t++) {
+        SubVector<BaseFloat> row(*out, t);
+        d.GetOutputForFrame(t, &row);
+      }
+    };
+    const int32 kThreads = 6;
+    std::vector<Matrix<BaseFloat>> alone(kThreads), together(kThreads);
+    // Different lengths give different chunk shapes to compile.
+    auto frames_of = [&](int32 i) { return feats.NumRows() - 37 * i; };
+    for (int32 i = 0; i < kThreads; i++) run(frames_of(i), &alone[i]);
+    std::vector<std::thread> threads;
+    for (int32 i = 0; i < kThreads; i++)
+      threads.emplace_back([&, i]() { for (int r = 0; r < 3; r++) run(frames_of(i), &together[i]); });
+    for (auto &th : threads) th.join();
+    for (int32 i = 0; i < kThreads; i++) EXPECT_TRUE(alone[i].Equal(together[i])) << model << " thread " << i;
+    EXPECT_LE(compiler.NumCached(), 64);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WholeBuffer,
