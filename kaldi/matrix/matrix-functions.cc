@@ -9,11 +9,12 @@ SplitRadixRealFft<Real>::SplitRadixRealFft(MatrixIndexT N) : N_(N), half_(N / 2)
   if (N < 2 || (N & (N - 1)) != 0)
     KALDI_ERR << "SplitRadixRealFft called with invalid number of points " << N;
   while ((MatrixIndexT(1) << log_half_) < half_) log_half_++;
+  bit_reverse_.resize(half_);
   for (MatrixIndexT i = 0; i < half_; i++) {
     MatrixIndexT r = 0;
     for (int b = 0; b < log_half_; b++)
       if (i & (MatrixIndexT(1) << b)) r |= MatrixIndexT(1) << (log_half_ - 1 - b);
-    if (r > i) swaps_.push_back(std::make_pair(i, r));
+    bit_reverse_[i] = r;
   }
   for (int logn = 4; logn <= log_half_; logn++) {
     const MatrixIndexT m = MatrixIndexT(1) << logn, m4 = m / 4, m8 = m / 8;
@@ -54,15 +55,6 @@ inline void CrossSumDiff(Real *r1, Real *i1, Real *r2, Real *i2) {
   *i2 = new_i2;
 }
 
-// (re, im) times exp(-i angle) in three multiplications, given cos(angle),
-// -(sin + cos) and sin - cos.
-template <typename Real>
-inline void Rotate(Real c, Real neg_sum, Real diff, Real *re, Real *im) {
-  Real shared = c * (*re + *im);
-  Real new_im = neg_sum * *re + shared;
-  *re = diff * *im + shared;
-  *im = new_im;
-}
 }  // namespace
 
 template <typename Real>
@@ -86,28 +78,62 @@ void SplitRadixRealFft<Real>::SplitRadixPass(Real *re, Real *im, int logn) const
   const MatrixIndexT m = MatrixIndexT(1) << logn, m2 = m / 2, m4 = m / 4, m8 = m / 8;
   // Decimation in frequency: the even outputs come from the sums of the two
   // halves, the odd ones from their differences, split again into quarters.
-  for (MatrixIndexT n = 0; n < m2; n++) {
-    SumDiff(&re[n], &re[n + m2]);
-    SumDiff(&im[n], &im[n + m2]);
-  }
-  Real *r1 = re + m2, *i1 = im + m2, *r3 = re + m2 + m4, *i3 = im + m2 + m4;
-  for (MatrixIndexT n = 0; n < m4; n++) CrossSumDiff(&r1[n], &i1[n], &r3[n], &i3[n]);
-  const Real sqhalf = static_cast<Real>(M_SQRT1_2);
-  const LevelTable *t = (logn >= 4) ? &tables_[logn - 4] : NULL;
-  MatrixIndexT k = 0;  // table index: n without the m/8 entry
-  for (MatrixIndexT n = 1; n < m4; n++) {
-    if (n == m8) {
-      Real a = sqhalf * (r1[n] + i1[n]);
-      i1[n] = sqhalf * (i1[n] - r1[n]);
-      r1[n] = a;
-      Real b = sqhalf * (i3[n] - r3[n]);
-      i3[n] = -sqhalf * (r3[n] + i3[n]);
-      r3[n] = b;
-    } else {
-      Rotate(t->c1[k], t->sum1[k], t->diff1[k], &r1[n], &i1[n]);
-      Rotate(t->c3[k], t->sum3[k], t->diff3[k], &r3[n], &i3[n]);
-      k++;
+  // The loops touch disjoint ranges, which lets the compiler vectorise them;
+  // each element still sees the same operations in the same order.
+  {
+    Real *__restrict r0 = re, *__restrict r2 = re + m2, *__restrict i0 = im,
+                     *__restrict i2 = im + m2;
+    for (MatrixIndexT n = 0; n < m2; n++) {
+      Real sr = r0[n] + r2[n], si = i0[n] + i2[n];
+      r2[n] = r0[n] - r2[n];
+      i2[n] = i0[n] - i2[n];
+      r0[n] = sr;
+      i0[n] = si;
     }
+  }
+  {
+  Real *__restrict r1 = re + m2, *__restrict i1 = im + m2, *__restrict r3 = re + m2 + m4,
+                   *__restrict i3 = im + m2 + m4;
+  for (MatrixIndexT n = 0; n < m4; n++) {
+    Real new_r1 = r1[n] + i3[n], new_i3 = i1[n] + r3[n];
+    i1[n] = i1[n] - r3[n];
+    r3[n] = r1[n] - i3[n];
+    r1[n] = new_r1;
+    i3[n] = new_i3;
+  }
+  const Real sqhalf = static_cast<Real>(M_SQRT1_2);
+  {
+    const MatrixIndexT n = m8;
+    Real a = sqhalf * (r1[n] + i1[n]);
+    i1[n] = sqhalf * (i1[n] - r1[n]);
+    r1[n] = a;
+    Real b = sqhalf * (i3[n] - r3[n]);
+    i3[n] = -sqhalf * (r3[n] + i3[n]);
+    r3[n] = b;
+  }
+  if (logn >= 4) {
+    // Table entry k belongs to n = k + 1 below m/8 and to n = k + 2 above it.
+    const LevelTable &t = tables_[logn - 4];
+    for (int part = 0; part < 2; part++) {
+      const MatrixIndexT begin = part == 0 ? 1 : m8 + 1, end = part == 0 ? m8 : m4;
+      const MatrixIndexT shift = part == 0 ? 1 : 2;
+      const Real *__restrict c1 = t.c1.data(), *__restrict s1 = t.sum1.data(),
+                             *__restrict d1 = t.diff1.data();
+      const Real *__restrict c3 = t.c3.data(), *__restrict s3 = t.sum3.data(),
+                             *__restrict d3 = t.diff3.data();
+      for (MatrixIndexT n = begin; n < end; n++) {
+        const MatrixIndexT k = n - shift;
+        Real shared1 = c1[k] * (r1[n] + i1[n]);
+        Real new_i1 = s1[k] * r1[n] + shared1;
+        r1[n] = d1[k] * i1[n] + shared1;
+        i1[n] = new_i1;
+        Real shared3 = c3[k] * (r3[n] + i3[n]);
+        Real new_i3 = s3[k] * r3[n] + shared3;
+        r3[n] = d3[k] * i3[n] + shared3;
+        i3[n] = new_i3;
+      }
+    }
+  }
   }
   SplitRadixPass(re, im, logn - 1);
   SplitRadixPass(re + m2, im + m2, logn - 2);
@@ -126,13 +152,11 @@ void SplitRadixRealFft<Real>::ComplexFft(Real *data, bool forward, std::vector<R
   // The inverse is the forward transform with real and imaginary parts swapped.
   if (forward) SplitRadixPass(re, im, log_half_);
   else SplitRadixPass(im, re, log_half_);
-  for (const auto &sw : swaps_) {
-    std::swap(re[sw.first], re[sw.second]);
-    std::swap(im[sw.first], im[sw.second]);
-  }
+  // The passes leave the outputs in bit-reversed order.
+  const MatrixIndexT *rev = bit_reverse_.data();
   for (MatrixIndexT i = 0; i < n; i++) {
-    data[2 * i] = re[i];
-    data[2 * i + 1] = im[i];
+    data[2 * i] = re[rev[i]];
+    data[2 * i + 1] = im[rev[i]];
   }
 }
 
@@ -159,10 +183,10 @@ void SplitRadixRealFft<Real>::Compute(Real *data, bool forward,
     Real next_re = (w_re * root_re) - (w_im * root_im);
     w_im = w_re * root_im + w_im * root_re;
     w_re = next_re;
-    Real c_re = 0.5 * (data[2 * k] + data[N - 2 * k]);
-    Real c_im = 0.5 * (data[2 * k + 1] - data[N - 2 * k + 1]);
-    Real d_re = 0.5 * (data[2 * k + 1] + data[N - 2 * k + 1]);
-    Real d_im = -0.5 * (data[2 * k] - data[N - 2 * k]);
+    Real c_re = Real(0.5) * (data[2 * k] + data[N - 2 * k]);
+    Real c_im = Real(0.5) * (data[2 * k + 1] - data[N - 2 * k + 1]);
+    Real d_re = Real(0.5) * (data[2 * k + 1] + data[N - 2 * k + 1]);
+    Real d_im = Real(-0.5) * (data[2 * k] - data[N - 2 * k]);
     data[2 * k] = c_re;
     data[2 * k + 1] = c_im;
     data[2 * k] += w_re * d_re - w_im * d_im;

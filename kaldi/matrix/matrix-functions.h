@@ -48,7 +48,7 @@ class SplitRadixRealFft {
   MatrixIndexT half_;  // complex points
   int log_half_;
   std::vector<LevelTable> tables_;                               // by logn - 4
-  std::vector<std::pair<MatrixIndexT, MatrixIndexT> > swaps_;    // bit reversal
+  std::vector<MatrixIndexT> bit_reverse_;                        // of the N/2 indices
   std::vector<Real> buffer_;
 };
 
