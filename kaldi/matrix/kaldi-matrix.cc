@@ -31,18 +31,6 @@ inline void ForEachConst(const MatrixBase<Real> &M, F f) {
   }
 }
 
-inline void Gemm(MatrixTransposeType ta, MatrixTransposeType tb, int m, int n, int k,
-                 float alpha, const float *a, int lda, const float *b, int ldb, float beta,
-                 float *c, int ldc) {
-  cblas_sgemm(CblasRowMajor, static_cast<CBLAS_TRANSPOSE>(ta), static_cast<CBLAS_TRANSPOSE>(tb),
-              m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
-}
-inline void Gemm(MatrixTransposeType ta, MatrixTransposeType tb, int m, int n, int k,
-                 double alpha, const double *a, int lda, const double *b, int ldb, double beta,
-                 double *c, int ldc) {
-  cblas_dgemm(CblasRowMajor, static_cast<CBLAS_TRANSPOSE>(ta), static_cast<CBLAS_TRANSPOSE>(tb),
-              m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
-}
 }  // namespace
 
 // ---------------------------------------------------------------- filling
@@ -243,8 +231,8 @@ void MatrixBase<Real>::AddMatMat(const Real alpha, const MatrixBase<Real> &A,
     Scale(beta);
     return;
   }
-  Gemm(transA, transB, num_rows_, num_cols_, a_cols, alpha, A.data_, A.stride_, B.data_,
-       B.stride_, beta, data_, stride_);
+  blas::Gemm(transA, transB, num_rows_, num_cols_, a_cols, alpha, A.data_, A.stride_, B.data_,
+             B.stride_, beta, data_, stride_);
 }
 
 template <typename Real>

@@ -159,10 +159,10 @@ void VectorBase<Real>::AddVecVec(Real alpha, const VectorBase<Real> &v,
     data_[i] = alpha * v.data_[i] * r.data_[i] + beta * data_[i];
 }
 
-template <>
-void VectorBase<float>::AddMatVec(const float alpha, const MatrixBase<float> &M,
-                                  const MatrixTransposeType trans,
-                                  const VectorBase<float> &v, const float beta) {
+template <typename Real>
+void VectorBase<Real>::AddMatVec(const Real alpha, const MatrixBase<Real> &M,
+                                 const MatrixTransposeType trans, const VectorBase<Real> &v,
+                                 const Real beta) {
   KALDI_ASSERT((trans == kNoTrans && M.NumCols() == v.Dim() && M.NumRows() == dim_) ||
                (trans == kTrans && M.NumRows() == v.Dim() && M.NumCols() == dim_));
   KALDI_ASSERT(&v != this);
@@ -170,23 +170,7 @@ void VectorBase<float>::AddMatVec(const float alpha, const MatrixBase<float> &M,
     Scale(beta);
     return;
   }
-  cblas_sgemv(CblasRowMajor, static_cast<CBLAS_TRANSPOSE>(trans), M.NumRows(), M.NumCols(),
-              alpha, M.Data(), M.Stride(), v.Data(), 1, beta, data_, 1);
-}
-
-template <>
-void VectorBase<double>::AddMatVec(const double alpha, const MatrixBase<double> &M,
-                                   const MatrixTransposeType trans,
-                                   const VectorBase<double> &v, const double beta) {
-  KALDI_ASSERT((trans == kNoTrans && M.NumCols() == v.Dim() && M.NumRows() == dim_) ||
-               (trans == kTrans && M.NumRows() == v.Dim() && M.NumCols() == dim_));
-  KALDI_ASSERT(&v != this);
-  if (M.NumRows() == 0 || M.NumCols() == 0) {
-    Scale(beta);
-    return;
-  }
-  cblas_dgemv(CblasRowMajor, static_cast<CBLAS_TRANSPOSE>(trans), M.NumRows(), M.NumCols(),
-              alpha, M.Data(), M.Stride(), v.Data(), 1, beta, data_, 1);
+  blas::Gemv(trans, M.NumRows(), M.NumCols(), alpha, M.Data(), M.Stride(), v.Data(), beta, data_);
 }
 
 template <typename Real>
@@ -351,16 +335,10 @@ Real VectorBase<Real>::ApplyLogSoftMax() {
 
 // The sum is a BLAS dot product with a single 1 read with stride 0, as the
 // toolkit computes it.
-template <>
-float VectorBase<float>::Sum() const {
-  const float one = 1.0f;
-  return cblas_sdot(dim_, data_, 1, &one, 0);
-}
-
-template <>
-double VectorBase<double>::Sum() const {
-  const double one = 1.0;
-  return cblas_ddot(dim_, data_, 1, &one, 0);
+template <typename Real>
+Real VectorBase<Real>::Sum() const {
+  const Real one = 1.0;
+  return blas::Dot(dim_, data_, 1, &one, 0);
 }
 
 template <typename Real>
@@ -607,16 +585,10 @@ std::istream &operator>>(std::istream &is, Vector<Real> &v) {
 
 // Dot products go through BLAS, as the toolkit's do, so that sums of many
 // terms round the same way.
-template <>
-float VecVec(const VectorBase<float> &a, const VectorBase<float> &b) {
+template <typename Real>
+Real VecVec(const VectorBase<Real> &a, const VectorBase<Real> &b) {
   KALDI_ASSERT(a.Dim() == b.Dim());
-  return cblas_sdot(a.Dim(), a.Data(), 1, b.Data(), 1);
-}
-
-template <>
-double VecVec(const VectorBase<double> &a, const VectorBase<double> &b) {
-  KALDI_ASSERT(a.Dim() == b.Dim());
-  return cblas_ddot(a.Dim(), a.Data(), 1, b.Data(), 1);
+  return blas::Dot(a.Dim(), a.Data(), 1, b.Data(), 1);
 }
 
 template <typename Real, typename OtherReal>
@@ -647,6 +619,7 @@ Real VecMatVec(const VectorBase<Real> &v1, const MatrixBase<Real> &M,
   template void VectorBase<R>::DivElements(const VectorBase<O> &);                   \
   template std::ostream &operator<<(std::ostream &, const VectorBase<R> &);          \
   template std::istream &operator>>(std::istream &, Vector<R> &);                    \
+  template R VecVec(const VectorBase<R> &, const VectorBase<R> &);                   \
   template R VecVec(const VectorBase<R> &, const VectorBase<O> &);                   \
   template R VecMatVec(const VectorBase<R> &, const MatrixBase<R> &, const VectorBase<R> &);
 
