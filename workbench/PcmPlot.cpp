@@ -117,7 +117,7 @@ PcmPlot::PcmPlot(QWidget *parent, VadHandle *vad, const std::int16_t *samples, u
     playMarker.attach(this);
     connect(&playTimer, &QTimer::timeout, this, &PcmPlot::updatePlay);
 
-    // After the point editor, so that these helpers see each event first.
+    // After the point editor, so that the navigation sees each event first.
     PlotNavigation::install(this, Qt::red, Qt::ShiftModifier);
 
     topZ = static_cast<int>(playMarker.z());
@@ -227,7 +227,7 @@ void PcmPlot::updateMarker(int axis, double base)
 void PcmPlot::updatePlay()
 {
     bool finished = false;
-    const u64 x = PlotGeometry::playPosition(playStart, playEnd, playClock.elapsed(), sampleRate, &finished);
+    const u64 x = PlotGeometry::playPosition(playStart, playEnd, playClock.elapsed(), &finished);
     if (finished)
         playTimer.stop();
     playMarker.setXValue(static_cast<double>(x));
@@ -238,7 +238,7 @@ void PcmPlot::play()
 {
     if (playStart >= playEnd)
         return;
-    playTimer.start(PlotGeometry::playInterval(playStart, playEnd, sampleRate));
+    playTimer.start(PlotGeometry::playInterval(playStart, playEnd));
     playClock.start();
     playMarker.setXValue(static_cast<double>(playStart));
     playMarker.show();

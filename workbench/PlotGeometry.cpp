@@ -106,16 +106,16 @@ int nearestPoint(const QVector<QPointF> &points, const QwtScaleMap &xMap, const 
     return best;
 }
 
-int playInterval(std::uint64_t start, std::uint64_t end, int rate)
+int playInterval(std::uint64_t start, std::uint64_t end)
 {
-    const std::uint64_t seconds = end > start && rate > 0 ? (end - start) / rate : 0;
+    const std::uint64_t seconds = end > start ? (end - start) / PlaySamplesPerSecond : 0;
     return static_cast<int>(std::max<std::uint64_t>(10, std::min<std::uint64_t>(seconds, 1u << 30)));
 }
 
-std::uint64_t playPosition(std::uint64_t start, std::uint64_t end, std::int64_t elapsedMs, int rate,
+std::uint64_t playPosition(std::uint64_t start, std::uint64_t end, std::int64_t elapsedMs,
                            bool *finished)
 {
-    const std::uint64_t perMs = rate > 0 ? static_cast<std::uint64_t>(rate) / 1000 : 0;
+    const std::uint64_t perMs = PlaySamplesPerSecond / 1000;
     const std::uint64_t x = start + static_cast<std::uint64_t>(std::max<std::int64_t>(0, elapsedMs)) * perMs;
     const bool past = x > end;
     if (finished)

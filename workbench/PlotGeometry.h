@@ -1,4 +1,4 @@
-// Plain helpers behind the waveform view: level and curve building, sample
+// Plain functions behind the waveform view: level and curve building, sample
 // and pixel mapping, point search and the play clock's arithmetic. They hold
 // no widget, so tests call them directly.
 #pragma once
@@ -53,13 +53,18 @@ double pixelOfSample(const QwtScaleMap &map, double x);
 int nearestPoint(const QVector<QPointF> &points, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                  const QPointF &pos, double *dist);
 
+// The play marker follows the player, which always plays at 8000 Hz,
+// whatever rate the view was given.
+constexpr std::uint64_t PlaySamplesPerSecond = 8000;
+
 // Timer interval of the play marker in ms: the range's length in whole
 // seconds, at least 10.
-int playInterval(std::uint64_t start, std::uint64_t end, int rate);
+int playInterval(std::uint64_t start, std::uint64_t end);
 
-// Marker position elapsedMs into a play of [start, end]; finished is set
-// when it would pass end, and the position is then end.
-std::uint64_t playPosition(std::uint64_t start, std::uint64_t end, std::int64_t elapsedMs, int rate,
+// Marker position elapsedMs into a play of [start, end], 8 samples a
+// millisecond; finished is set when it would pass end, and the position is
+// then end.
+std::uint64_t playPosition(std::uint64_t start, std::uint64_t end, std::int64_t elapsedMs,
                            bool *finished);
 
 // Text of a y-axis label: the value truncated, "% 6d".

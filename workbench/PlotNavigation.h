@@ -13,7 +13,7 @@ namespace PlotNavigation {
 
 // pen colours the rubber bands and the tracker; the third zoomer pattern
 // (one step back) is the right button with backModifiers. Call it after
-// every other event filter of the canvas, so these helpers see events first.
+// every other event filter of the canvas, so these objects see events first.
 void install(QwtPlot *plot, const QColor &pen, Qt::KeyboardModifiers backModifiers);
 
 } // namespace PlotNavigation

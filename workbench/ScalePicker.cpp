@@ -40,21 +40,18 @@ void ScalePicker::axisPressed(const QwtScaleWidget *scale, const QPoint &pos)
     const QRect area = PlotGeometry::scalePressArea(alignment, scale->margin(), tick,
                                                     scale->startBorderDist(), scale->endBorderDist(),
                                                     scale->width(), scale->height());
+    int axis = -1;
+    int coordinate = 0; // along the scale
     switch (alignment) {
-    case QwtScaleDraw::BottomScale:
-    case QwtScaleDraw::TopScale:
-        if (area.contains(pos))
-            emit clicked(alignment == QwtScaleDraw::BottomScale ? QwtCompat::XBottom : QwtCompat::XTop,
-                         draw->scaleMap().invTransform(pos.x()));
-        break;
-    case QwtScaleDraw::LeftScale:
-    case QwtScaleDraw::RightScale:
-        if (area.contains(pos))
-            emit clicked(alignment == QwtScaleDraw::LeftScale ? QwtCompat::YLeft : QwtCompat::YRight,
-                         draw->scaleMap().invTransform(pos.y()));
-        break;
+    case QwtScaleDraw::BottomScale: axis = QwtCompat::XBottom; coordinate = pos.x(); break;
+    case QwtScaleDraw::TopScale: axis = QwtCompat::XTop; coordinate = pos.x(); break;
+    case QwtScaleDraw::LeftScale: axis = QwtCompat::YLeft; coordinate = pos.y(); break;
+    case QwtScaleDraw::RightScale: axis = QwtCompat::YRight; coordinate = pos.y(); break;
     default:
         emit clicked(-1, 0.0);
-        break;
+        return;
     }
+    // Presses on the title or on labels far from the ticks give nothing.
+    if (area.contains(pos))
+        emit clicked(axis, draw->scaleMap().invTransform(coordinate));
 }

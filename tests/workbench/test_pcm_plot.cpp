@@ -3,13 +3,23 @@
 #include "workbench/PcmPlot.h"
 
 #include "engine/sad_engine.h"
+#include "workbench/CanvasPicker.h"
+#include "workbench/DistroScaleDraw.h"
 #include "workbench/PlotGeometry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <qwt_picker_machine.h>
+#include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_magnifier.h>
 #include <qwt_plot_marker.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_picker.h>
+#include <qwt_plot_zoomer.h>
 #include <qwt_scale_map.h>
 #include <qwt_symbol.h>
 
@@ -82,8 +92,14 @@ void checkStepStyle(const QwtPlotCurve *c, const QColor &colour)
     QCOMPARE(c->symbol()->style(), QwtSymbol::Ellipse);
     QCOMPARE(c->symbol()->brush().color(), colour);
     QCOMPARE(c->symbol()->pen().color(), colour);
-    QVERIFY(c->symbol()->size().width() > 0);
-    QCOMPARE(c->symbol()->size().width(), c->symbol()->size().height());
+    // 15 pixels at 96 dpi, scaled with the screen's logical dpi.
+    const int size = static_cast<int>(QGuiApplication::primaryScreen()->logicalDotsPerInch() / 96.0 * 15);
+    QCOMPARE(c->symbol()->size(), QSize(size, size));
+}
+
+bool sameMouse(const QwtEventPattern::MousePattern &p, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    return p.button == button && p.modifiers == mods;
 }
 
 } // namespace
@@ -97,6 +113,7 @@ private slots:
     void cleanupTestCase() { sad_global_unload(); }
 
     void curvesOverGeneratedSamples();
+    void canvasAxesAndNavigation();
     void vadCurveIsTheHandlesStepCurve();
     void noLabelCurveWithoutBoundaries();
     void sadCurveWithModel();
@@ -107,6 +124,8 @@ private slots:
     void sampleAtInvertsTheCanvasMap();
     void pickedCurveIsRaisedAndNamed();
     void playMarkerFollowsTheRange();
+    void playPositions_data();
+    void playPositions();
     void axisClickPlacesGuideLine();
     void slotOrder();
     void meanSumsInSixtyFourBits();
@@ -123,7 +142,9 @@ void TestPcmPlot::curvesOverGeneratedSamples()
     PcmPlot plot(nullptr, vad.get(), s.data(), s.size(), 8000, label, 0);
 
     const double mean = PlotGeometry::meanAbsolute(s.data(), s.size());
+    QCOMPARE(plot.property("custom_powerave").type(), QVariant::Double);
     QCOMPARE(plot.property("custom_powerave").toDouble(), mean);
+    QCOMPARE(plot.property("custom_datasize").type(), QVariant::ULongLong);
     QCOMPARE(plot.property("custom_datasize").toULongLong(), quint64(s.size()));
 
     // Curve order and titles; no model: no "sad".
@@ -165,6 +186,71 @@ void TestPcmPlot::curvesOverGeneratedSamples()
     QCOMPARE(marker->z(), 30.0);
     for (QwtPlotItem *item : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
         QVERIFY(item->isVisible());
+}
+
+void TestPcmPlot::canvasAxesAndNavigation()
+{
+    const std::vector<std::int16_t> s = toneInNoise();
+    PcmPlot plot(nullptr, nullptr, s.data(), s.size(), 8000, {}, 0);
+
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(plot.canvas());
+    QVERIFY(canvas);
+    QCOMPARE(canvas->borderRadius(), 10.0);
+    QCOMPARE(canvas->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(plot.canvasBackground(), QBrush(Qt::black));
+
+    for (int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
+        QCOMPARE(plot.axisMaxMajor(axis), 20);
+        QCOMPARE(plot.axisMaxMinor(axis), 5);
+    }
+    QVERIFY(dynamic_cast<const DistroScaleDraw *>(plot.axisScaleDraw(QwtPlot::yLeft)));
+    QVERIFY(plot.axisAutoScale(QwtPlot::yLeft));
+    QVERIFY(!plot.axisAutoScale(QwtPlot::xBottom));
+
+    // The wheel zooms x, Shift + wheel y.
+    const QList<QwtPlotMagnifier *> magnifiers = canvas->findChildren<QwtPlotMagnifier *>();
+    QCOMPARE(magnifiers.size(), 2);
+    bool xZoom = false, yZoom = false;
+    for (const QwtPlotMagnifier *m : magnifiers) {
+        xZoom = xZoom || (m->wheelModifiers() == Qt::NoModifier && !m->isAxisEnabled(QwtPlot::yLeft)
+                          && m->isAxisEnabled(QwtPlot::xBottom));
+        yZoom = yZoom || (m->wheelModifiers() == Qt::ShiftModifier && !m->isAxisEnabled(QwtPlot::xBottom)
+                          && m->isAxisEnabled(QwtPlot::yLeft));
+    }
+    QVERIFY(xZoom && yZoom);
+
+    const QwtPlotPanner *panner = canvas->findChild<QwtPlotPanner *>();
+    QVERIFY(panner);
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    panner->getMouseButton(button, mods);
+    QCOMPARE(button, Qt::LeftButton);
+    QCOMPARE(mods, Qt::KeyboardModifiers(Qt::ShiftModifier));
+
+    const QwtPlotPicker *tracker = nullptr;
+    for (const QwtPlotPicker *p : canvas->findChildren<QwtPlotPicker *>())
+        if (!qobject_cast<const QwtPlotZoomer *>(p))
+            tracker = p;
+    QVERIFY(tracker);
+    QCOMPARE(tracker->xAxis(), int(QwtPlot::xBottom));
+    QCOMPARE(tracker->yAxis(), int(QwtPlot::yLeft));
+    QCOMPARE(tracker->rubberBand(), QwtPicker::CrossRubberBand);
+    QCOMPARE(tracker->trackerMode(), QwtPicker::AlwaysOn);
+    QVERIFY(dynamic_cast<const QwtPickerDragPointMachine *>(tracker->stateMachine()));
+    QCOMPARE(tracker->rubberBandPen().color(), QColor(Qt::red));
+    QCOMPARE(tracker->trackerPen().color(), QColor(Qt::red));
+
+    // Ctrl + left zooms in, Ctrl + right back to the base, Shift + right one
+    // step back; the base is the whole signal with its margins.
+    const QwtPlotZoomer *zoomer = canvas->findChild<QwtPlotZoomer *>();
+    QVERIFY(zoomer);
+    QCOMPARE(zoomer->rubberBandPen().color(), QColor(Qt::red));
+    const QVector<QwtEventPattern::MousePattern> &patterns = zoomer->mousePattern();
+    QVERIFY(sameMouse(patterns[QwtEventPattern::MouseSelect1], Qt::LeftButton, Qt::ControlModifier));
+    QVERIFY(sameMouse(patterns[QwtEventPattern::MouseSelect2], Qt::RightButton, Qt::ControlModifier));
+    QVERIFY(sameMouse(patterns[QwtEventPattern::MouseSelect3], Qt::RightButton, Qt::ShiftModifier));
+    QCOMPARE(zoomer->zoomBase().left(), -80.0);
+    QCOMPARE(zoomer->zoomBase().right(), 16080.0);
 }
 
 void TestPcmPlot::vadCurveIsTheHandlesStepCurve()
@@ -243,6 +329,21 @@ void TestPcmPlot::sadCurveWithModel()
     QCOMPARE(points(curve(plot, "label")),
              QVector<QPointF>({QPointF(0, 1000), QPointF(6160, 1000), QPointF(26480, 1000 + mean),
                                QPointF(62804, 1000)}));
+
+    // The refinement takes the handle's mode, threshold and minimum silence
+    // (in samples).
+    std::vector<double> xs, ys;
+    sad_step_curve(8000, samples.get(), n, xs, ys, true, vad_mode(vad.get()), vad_threshold(vad.get()),
+                   vad_min_silence_ms(vad.get()) * vad_samples_per_ms(vad.get()));
+    const QVector<QPointF> refined = PlotGeometry::stepPoints(xs, ys);
+    QVERIFY(refined != points(sad));
+    PcmPlot refinedPlot(nullptr, vad.get(), samples.get(), n, 8000, {}, 1);
+    QCOMPARE(points(curve(refinedPlot, "sad")), refined);
+
+    // Without a handle the model's curve is still drawn.
+    PcmPlot noHandle(nullptr, nullptr, samples.get(), n, 8000, {}, 0);
+    QVERIFY(!curve(noHandle, "vad"));
+    QCOMPARE(points(curve(noHandle, "sad")), points(sad));
 }
 
 void TestPcmPlot::getPcmRanges_data()
@@ -288,6 +389,9 @@ void TestPcmPlot::curvePointsAndSegments()
     PcmPlot plot(nullptr, nullptr, s.data(), s.size(), 8000, {0, 800.7, 2400, 8000}, 0);
     QCOMPARE(plot.curvePoints("label"), QVector<quint64>({0, 800, 2400, 8000}));
     QVERIFY(plot.curvePoints("vad").isEmpty());
+    // A point inserted left of the signal's start reads as sample 0.
+    PcmPlot early(nullptr, nullptr, s.data(), s.size(), 8000, {0, -220.5, 420, 8000}, 0);
+    QCOMPARE(early.curvePoints("label"), QVector<quint64>({0, 0, 420, 8000}));
 
     u64 a = 1, b = 1;
     QVERIFY(plot.segmentRange("label", 2, &a, &b));
@@ -348,13 +452,16 @@ void TestPcmPlot::pickedCurveIsRaisedAndNamed()
     QSignalSpy clicked(&plot, &PcmPlot::clicked);
     QSignalSpy dblClicked(&plot, &PcmPlot::dblClicked);
 
-    plot.onClicked(curve(plot, "label"), 2);
+    // The point editor's signals reach the view's slots.
+    CanvasPicker *editor = plot.findChild<CanvasPicker *>();
+    QVERIFY(editor);
+    emit editor->clicked(curve(plot, "label"), 2);
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toString(), QString("label"));
     QCOMPARE(clicked.at(0).at(1).toInt(), 2);
     QCOMPARE(curve(plot, "label")->z(), 31.0);
 
-    plot.onDblClicked(curve(plot, "vad"), 5);
+    emit editor->dblClicked(curve(plot, "vad"), 5);
     QCOMPARE(dblClicked.count(), 1);
     QCOMPARE(dblClicked.at(0).at(0).toString(), QString("vad"));
     QCOMPARE(dblClicked.at(0).at(1).toInt(), 5);
@@ -387,6 +494,39 @@ void TestPcmPlot::playMarkerFollowsTheRange()
     plot.updatePlay();
     QCOMPARE(marker->xValue(), 408.0);
     QVERIFY(marker->isVisible());
+
+    // The timer has stopped: a new range without a play leaves the marker.
+    plot.getPcm(&out, 0, 8000, true);
+    std::free(out);
+    QTest::qWait(40);
+    QCOMPARE(marker->xValue(), 408.0);
+
+    // stopPlay puts it at the end of the range and keeps it shown.
+    plot.stopPlay();
+    QCOMPARE(marker->xValue(), 8000.0);
+    QVERIFY(marker->isVisible());
+}
+
+void TestPcmPlot::playPositions_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<quint64>("position");
+    QTest::addColumn<bool>("finished");
+    // A play of samples 1000 to 9000: 8 samples a millisecond.
+    QTest::newRow("start") << qint64(0) << quint64(1000) << false;
+    QTest::newRow("250 ms") << qint64(250) << quint64(3000) << false;
+    QTest::newRow("exactly at the end") << qint64(1000) << quint64(9000) << false;
+    QTest::newRow("past the end") << qint64(1001) << quint64(9000) << true;
+}
+
+void TestPcmPlot::playPositions()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(quint64, position);
+    QFETCH(bool, finished);
+    bool past = !finished;
+    QCOMPARE(PlotGeometry::playPosition(1000, 9000, elapsedMs, &past), position);
+    QCOMPARE(past, finished);
 }
 
 void TestPcmPlot::axisClickPlacesGuideLine()
@@ -447,7 +587,7 @@ void TestPcmPlot::playIntervals()
 {
     QFETCH(quint64, length);
     QFETCH(int, interval);
-    QCOMPARE(PlotGeometry::playInterval(1000, 1000 + length, 8000), interval);
+    QCOMPARE(PlotGeometry::playInterval(1000, 1000 + length), interval);
 }
 
 QTEST_MAIN(TestPcmPlot)
