@@ -222,7 +222,8 @@ AutoLabelDecision decide_auto_label(const AutoLabelSettings &s, const AutoLabelI
         }
     }
 
-    bool disagree = mode != int(M::LabelHuman) && a.size() != b.size();
+    // Mode 4 checks the label alone; a file without one has nothing to confirm.
+    bool disagree = mode == int(M::LabelHuman) ? a.isEmpty() : a.size() != b.size();
     if (b.size() == 2 || mode == int(M::Sad))
         a = b;
 

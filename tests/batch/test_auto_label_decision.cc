@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{1000, 9000}}, false, "V", "0-1000-9000-10000", "label-1_V__0-1000-9000-10000_"},
         Case{"human speech in silence", M::LabelHuman, "label-1_t__0-1000-9000-10000_", {}, {}, 0, "N|V",
              {{200, 300}, {1000, 9000}}, true, "N", "0-1000-9000-10000", "label-1_N__0-1000-9000-10000_"},
+        Case{"human unlabelled", M::LabelHuman, "a", {}, {}, 0, "N|V", {{0, 10000}}, true, "N", "",
+             "label-5_N___"},
         // Ranges from the name are clipped to the 10000 samples of the signal.
         // A speech segment that reaches past the signal has no samples at its end to confirm it.
         Case{"human past the end", M::LabelHuman, "label-1_t__0-1000-90000-100000_", {}, {}, 0, "N|V",
