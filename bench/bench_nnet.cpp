@@ -114,8 +114,11 @@ void Report(const char *what, const char *model, double seconds, double audio_se
   std::printf("%-34s %-6s %8.3f s   RTF %.5f\n", what, model, seconds, seconds / audio_seconds);
 }
 
-int RunWhole(const std::vector<std::string> &args) {
-  UseOneBlasThread("nnet-whole", args);
+// Runs fn(model, nnet, pipeline_info, wave, offline features, audio seconds)
+// for both models, on one BLAS thread.
+template <class F>
+int ForEachModel(const char *name, const std::vector<std::string> &args, F fn) {
+  UseOneBlasThread(name, args);
   Vector<BaseFloat> wave;
   if (!LoadSignal(args, &wave)) return 1;
   const double audio = wave.Dim() / double(kRate);
@@ -126,6 +129,16 @@ int RunWhole(const std::vector<std::string> &args) {
     Mfcc mfcc(info.mfcc_opts);
     Matrix<BaseFloat> feats;
     mfcc.ComputeFeatures(wave, kRate, 1.0f, &feats);
+    fn(model, nnet, info, wave, feats, audio);
+  }
+  return 0;
+}
+
+int RunWhole(const std::vector<std::string> &args) {
+  return ForEachModel("nnet-whole", args, [](const char *model, Nnet &nnet,
+                                             const OnlineNnet2FeaturePipelineInfo &,
+                                             const Vector<BaseFloat> &,
+                                             const Matrix<BaseFloat> &feats, double audio) {
     NnetSimpleComputationOptions opts;
     opts.extra_left_context = 60;
     opts.extra_right_context = 10;
@@ -147,8 +160,7 @@ int RunWhole(const std::vector<std::string> &args) {
     Report("nnet-whole (network, compile incl.)", model, seconds, audio);
     std::printf("  %d frames, mean speech log-posterior %.4f\n", feats.NumRows(),
                 checksum / std::max(1, feats.NumRows()));
-  }
-  return 0;
+  });
 }
 
 // Reads every ready frame of decodable, in order, from *read on.
@@ -173,13 +185,10 @@ class MatrixSource : public OnlineFeatureInterface {
 };
 
 int RunLooped(const std::vector<std::string> &args) {
-  UseOneBlasThread("nnet-looped", args);
-  Vector<BaseFloat> wave;
-  if (!LoadSignal(args, &wave)) return 1;
-  const double audio = wave.Dim() / double(kRate);
-  for (const char *model : kModels) {
-    Nnet nnet;
-    LoadModel(model, &nnet);
+  return ForEachModel("nnet-looped", args, [](const char *model, Nnet &nnet,
+                                              const OnlineNnet2FeaturePipelineInfo &pipeline_info,
+                                              const Vector<BaseFloat> &wave,
+                                              const Matrix<BaseFloat> &feats, double audio) {
     NnetSimpleLoopedComputationOptions opts;
     opts.extra_left_context_initial = 0;
     opts.frames_per_chunk = 10;
@@ -188,7 +197,6 @@ int RunLooped(const std::vector<std::string> &args) {
     double compile = BestOf([&]() { info.reset(new DecodableNnetSimpleLoopedInfo(opts, &nnet)); });
     Report("nnet-looped info (compilation)", model, compile, audio);
 
-    OnlineNnet2FeaturePipelineInfo pipeline_info(PipelineConfig(model));
     double checksum = 0.0;
     double streaming = BestOf([&]() {
       OnlineNnet2FeaturePipeline pipeline(pipeline_info);
@@ -204,9 +212,6 @@ int RunLooped(const std::vector<std::string> &args) {
     });
     Report("nnet-looped (online MFCC + network)", model, streaming, audio);
 
-    Mfcc mfcc(pipeline_info.mfcc_opts);
-    Matrix<BaseFloat> feats;
-    mfcc.ComputeFeatures(wave, kRate, 1.0f, &feats);
     double network = BestOf([&]() {
       MatrixSource source(feats);
       DecodableNnetLoopedOnline decodable(*info, &source, NULL);
@@ -216,8 +221,7 @@ int RunLooped(const std::vector<std::string> &args) {
     Report("nnet-looped (network alone)", model, network, audio);
     std::printf("  %d frames, %d distinct chunk plans, checksum %.3f\n", feats.NumRows(),
                 info->NumDistinctPlans(), checksum);
-  }
-  return 0;
+  });
 }
 
 const BenchRegistrar kWhole("nnet-whole",

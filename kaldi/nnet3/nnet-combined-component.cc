@@ -11,9 +11,8 @@ namespace nnet3 {
 
 void LstmNonlinearityComponent::Read(std::istream &is, bool binary) {
   const std::string type = Type();
-  std::string token = ReadUpdatableCommon(is, binary);
-  if (!token.empty())
-    KALDI_ERR << "Reading " << type << ": expected <LearningRate>, got '" << token << "'";
+  ExpectUpdatableCommon(is, binary);
+  std::string token;
   ExpectComponentToken(is, binary, type, "<Params>");
   params_.Read(is, binary);
   ExpectComponentToken(is, binary, type, "<ValueAvg>");

@@ -118,6 +118,12 @@ std::string UpdatableComponent::ReadUpdatableCommon(std::istream &is, bool binar
   return token;
 }
 
+void UpdatableComponent::ExpectUpdatableCommon(std::istream &is, bool binary) {
+  std::string token = ReadUpdatableCommon(is, binary);
+  if (!token.empty())
+    KALDI_ERR << "Reading " << Type() << ": expected <LearningRate>, got '" << token << "'";
+}
+
 void UpdatableComponent::WriteUpdatableCommon(std::ostream &os, bool binary) const {
   WriteToken(os, binary, "<" + Type() + ">");
   if (learning_rate_factor_ != 1.0f) {

@@ -92,6 +92,8 @@ class UpdatableComponent : public Component {
   // Returns "" when <LearningRate> was read, else the token that came
   // instead.
   std::string ReadUpdatableCommon(std::istream &is, bool binary);
+  // The same, throwing unless <LearningRate> was there.
+  void ExpectUpdatableCommon(std::istream &is, bool binary);
   void WriteUpdatableCommon(std::ostream &os, bool binary) const;
   std::string UpdatableInfo() const;
 

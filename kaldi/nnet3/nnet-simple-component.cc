@@ -230,9 +230,7 @@ void AffineComponent::CheckDims() const {
 }
 
 void AffineComponent::ReadParams(std::istream &is, bool binary) {
-  std::string token = ReadUpdatableCommon(is, binary);
-  if (!token.empty())
-    KALDI_ERR << "Reading " << Type() << ": expected <LearningRate>, got '" << token << "'";
+  ExpectUpdatableCommon(is, binary);
   ExpectComponentToken(is, binary, Type(), "<LinearParams>");
   linear_params_.Read(is, binary);
   ExpectComponentToken(is, binary, Type(), "<BiasParams>");
@@ -394,9 +392,7 @@ void FixedAffineComponent::Propagate(const MatrixBase<BaseFloat> &in,
 
 void LinearComponent::Read(std::istream &is, bool binary) {
   const std::string type = Type();
-  std::string token = ReadUpdatableCommon(is, binary);
-  if (!token.empty())
-    KALDI_ERR << "Reading " << type << ": expected <LearningRate>, got '" << token << "'";
+  ExpectUpdatableCommon(is, binary);
   ExpectComponentToken(is, binary, type, "<Params>");
   params_.Read(is, binary);
   orthonormal_constraint_ = 0.0f;
@@ -608,9 +604,7 @@ void PermuteComponent::Propagate(const MatrixBase<BaseFloat> &in,
 
 void ScaleAndOffsetComponent::Read(std::istream &is, bool binary) {
   const std::string type = Type();
-  std::string token = ReadUpdatableCommon(is, binary);
-  if (!token.empty())
-    KALDI_ERR << "Reading " << type << ": expected <LearningRate>, got '" << token << "'";
+  ExpectUpdatableCommon(is, binary);
   ExpectComponentToken(is, binary, type, "<Dim>");
   ReadBasicType(is, binary, &dim_);
   ExpectComponentToken(is, binary, type, "<Scales>");

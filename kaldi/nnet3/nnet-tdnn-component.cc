@@ -17,9 +17,8 @@ int32 TdnnComponent::InputDim() const {
 
 void TdnnComponent::Read(std::istream &is, bool binary) {
   const std::string type = Type();
-  std::string token = ReadUpdatableCommon(is, binary);
-  if (!token.empty())
-    KALDI_ERR << "Reading " << type << ": expected <LearningRate>, got '" << token << "'";
+  ExpectUpdatableCommon(is, binary);
+  std::string token;
   ExpectComponentToken(is, binary, type, "<TimeOffsets>");
   ReadIntegerVector(is, binary, &time_offsets_);
   ExpectComponentToken(is, binary, type, "<LinearParams>");

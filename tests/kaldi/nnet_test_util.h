@@ -2,6 +2,7 @@
 // and model loading.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "itf/online-feature-itf.h"
 #include "matrix/kaldi-matrix.h"
 #include "nnet3/nnet-nnet.h"
 #include "nnet3/nnet-utils.h"
@@ -70,5 +72,32 @@ inline std::string ReadNnetFromString(const std::string &text, kaldi::nnet3::Nne
   }
   return "";
 }
+
+// Online features from the rows of a matrix. Released the way the online
+// MFCC releases them: after n samples, 1 + (n - 200) / 80 frames (25 ms
+// windows, 10 ms shift, 8 kHz); every row once Finish() is called.
+class MatrixFeatureSource : public kaldi::OnlineFeatureInterface {
+ public:
+  explicit MatrixFeatureSource(const kaldi::Matrix<kaldi::BaseFloat> &feats) : feats_(feats) {}
+  void AddSamples(kaldi::int32 n) { samples_ += n; }
+  void Finish() { finished_ = true; }
+  kaldi::int32 Dim() const override { return feats_.NumCols(); }
+  kaldi::int32 NumFramesReady() const override {
+    if (finished_) return feats_.NumRows();
+    return samples_ < 200 ? 0 : std::min(feats_.NumRows(), 1 + (samples_ - 200) / 80);
+  }
+  bool IsLastFrame(kaldi::int32 frame) const override {
+    return finished_ && frame == feats_.NumRows() - 1;
+  }
+  kaldi::BaseFloat FrameShiftInSeconds() const override { return 0.01f; }
+  void GetFrame(kaldi::int32 frame, kaldi::VectorBase<kaldi::BaseFloat> *feat) override {
+    feat->CopyFromVec(feats_.Row(frame));
+  }
+
+ private:
+  const kaldi::Matrix<kaldi::BaseFloat> &feats_;
+  kaldi::int32 samples_ = 0;
+  bool finished_ = false;
+};
 
 }  // namespace nnet_test

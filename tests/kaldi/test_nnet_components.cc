@@ -261,19 +261,6 @@ TEST(Components, LstmNonlinearity) {
 // A recurrence through IfDefined(Offset(y, -1)): y(t) = x0(t) + 0.5 y(t - 1).
 // The whole-buffer path restarts it in every chunk; the looped path carries
 // it through the utterance.
-class MatrixSource : public OnlineFeatureInterface {
- public:
-  explicit MatrixSource(const Matrix<BaseFloat> &m) : m_(m) {}
-  int32 Dim() const override { return m_.NumCols(); }
-  int32 NumFramesReady() const override { return m_.NumRows(); }
-  bool IsLastFrame(int32 f) const override { return f == m_.NumRows() - 1; }
-  BaseFloat FrameShiftInSeconds() const override { return 0.01f; }
-  void GetFrame(int32 f, VectorBase<BaseFloat> *v) override { v->CopyFromVec(m_.Row(f)); }
-
- private:
-  const Matrix<BaseFloat> &m_;
-};
-
 TEST(Recurrence, WholeBufferRestartsEachChunkLoopedCarriesState) {
   const std::string model =
       "<Nnet3> \ninput-node name=input dim=2\n"
@@ -298,7 +285,8 @@ TEST(Recurrence, WholeBufferRestartsEachChunkLoopedCarriesState) {
   lopts.frames_per_chunk = 2;
   lopts.acoustic_scale = 1.0f;
   DecodableNnetSimpleLoopedInfo info(lopts, &nnet);
-  MatrixSource source(feats);
+  nnet_test::MatrixFeatureSource source(feats);
+  source.Finish();
   DecodableNnetLoopedOnline looped(info, &source, NULL);
   float carried = 0.0f;
   for (int32 t = 0; t < kFrames; t++) {

@@ -16,31 +16,7 @@ using nnet_test::KaldiRef;
 
 namespace {
 
-// Releases the rows of a feature matrix the way the online MFCC does: after
-// n samples, 1 + (n - 200) / 80 frames (25 ms windows, 10 ms shift, 8 kHz).
-class MatrixFeatureSource : public OnlineFeatureInterface {
- public:
-  explicit MatrixFeatureSource(const Matrix<BaseFloat> &feats) : feats_(feats) {}
-  void AddSamples(int32 n) { samples_ += n; }
-  void Finish() { finished_ = true; }
-  int32 Dim() const override { return feats_.NumCols(); }
-  int32 NumFramesReady() const override {
-    if (finished_) return feats_.NumRows();
-    return samples_ < 200 ? 0 : std::min(feats_.NumRows(), 1 + (samples_ - 200) / 80);
-  }
-  bool IsLastFrame(int32 frame) const override {
-    return finished_ && frame == feats_.NumRows() - 1;
-  }
-  BaseFloat FrameShiftInSeconds() const override { return 0.01f; }
-  void GetFrame(int32 frame, VectorBase<BaseFloat> *feat) override {
-    feat->CopyFromVec(feats_.Row(frame));
-  }
-
- private:
-  const Matrix<BaseFloat> &feats_;
-  int32 samples_ = 0;
-  bool finished_ = false;
-};
+using nnet_test::MatrixFeatureSource;
 
 struct Progress {
   int32 feat_frames, frames_decoded;
