@@ -65,15 +65,18 @@ void ThrowReadFailure(const char *what, std::istream &is) {
   __builtin_unreachable();  // KALDI_ERR always throws
 }
 
-int32 ReadBinaryVectorHeader(std::istream &is, size_t elem_size, const char *what) {
+int32 ReadBinaryVectorHeader(std::istream &is, size_t type_size, size_t per_entry,
+                             const char *what) {
   int sz = is.peek();
-  if (sz != static_cast<int>(elem_size))
-    KALDI_ERR << what << ": expected to see type of size " << elem_size << ", saw instead "
+  if (sz != static_cast<int>(type_size))
+    KALDI_ERR << what << ": expected to see type of size " << type_size << ", saw instead "
               << sz << ", at file position " << is.tellg();
   is.get();
   int32 n = 0;
   is.read(reinterpret_cast<char *>(&n), sizeof(n));
   if (is.fail() || n < 0) ThrowReadFailure(what, is);
+  if (!StreamHasBytes(is, static_cast<uint64>(n) * type_size * per_entry))
+    KALDI_ERR << what << ": the stream ends before the " << n << " elements it announces";
   return n;
 }
 
@@ -201,6 +204,24 @@ void ExpectOneOrTwoTokens(std::istream &is, bool binary, const std::string &toke
     KALDI_ERR << "Expecting token " << token_one << " or " << token_two
               << " but got " << temp;
   }
+}
+
+bool StreamHasBytes(std::istream &is, uint64 bytes) {
+  if (!is.good()) return bytes == 0;
+  std::streampos here = is.tellg();
+  if (here == std::streampos(-1)) {
+    is.clear();
+    return true;
+  }
+  is.seekg(0, std::ios::end);
+  std::streampos end = is.tellg();
+  is.seekg(here);
+  if (end == std::streampos(-1) || !is.good()) {
+    is.clear();
+    is.seekg(here);
+    return true;
+  }
+  return static_cast<uint64>(end - here) >= bytes;
 }
 
 void InitKaldiOutputStream(std::ostream &os, bool binary) {

@@ -62,6 +62,11 @@ void WriteIntegerPairVector(std::ostream &os, bool binary,
 template <class T>
 void ReadIntegerPairVector(std::istream &is, bool binary, std::vector<std::pair<T, T> > *v);
 
+// False when a seekable stream holds fewer than `bytes` more bytes, so that a
+// broken size field is refused before memory is allocated for it. Streams
+// that cannot seek always pass.
+bool StreamHasBytes(std::istream &is, uint64 bytes);
+
 // Writes the binary header when binary; sets at least 7 digits of precision.
 void InitKaldiOutputStream(std::ostream &os, bool binary);
 // Consumes the binary header if present and reports the form; false when the
@@ -168,8 +173,11 @@ inline void WriteIntegerPairVector(std::ostream &os, bool binary,
 }
 
 namespace io_internal {
-// Size byte and int32 count of a binary integer (pair) vector.
-int32 ReadBinaryVectorHeader(std::istream &is, size_t elem_size, const char *what);
+// Size byte and int32 count of a binary integer (pair) vector; the count is
+// checked against what the stream still holds.
+// Each entry holds `per_entry` integers of `type_size` bytes.
+int32 ReadBinaryVectorHeader(std::istream &is, size_t type_size, size_t per_entry,
+                             const char *what);
 // Consumes "[" and white space of a text vector.
 void ReadTextVectorOpen(std::istream &is, const char *what);
 
@@ -191,7 +199,7 @@ inline void ReadIntegerVector(std::istream &is, bool binary, std::vector<T> *v) 
   static_assert(std::is_integral<T>::value, "ReadIntegerVector: integer types only");
   KALDI_ASSERT(v != NULL);
   if (binary) {
-    int32 n = io_internal::ReadBinaryVectorHeader(is, sizeof(T), "ReadIntegerVector");
+    int32 n = io_internal::ReadBinaryVectorHeader(is, sizeof(T), 1, "ReadIntegerVector");
     v->resize(n);
     if (n > 0) is.read(reinterpret_cast<char *>(v->data()), sizeof(T) * n);
   } else {
@@ -215,7 +223,7 @@ inline void ReadIntegerPairVector(std::istream &is, bool binary,
   static_assert(std::is_integral<T>::value, "ReadIntegerPairVector: integer types only");
   KALDI_ASSERT(v != NULL);
   if (binary) {
-    int32 n = io_internal::ReadBinaryVectorHeader(is, sizeof(T), "ReadIntegerPairVector");
+    int32 n = io_internal::ReadBinaryVectorHeader(is, sizeof(T), 2, "ReadIntegerPairVector");
     v->resize(n);
     for (int32 i = 0; i < n && is.good(); i++) {
       is.read(reinterpret_cast<char *>(&(*v)[i].first), sizeof(T));

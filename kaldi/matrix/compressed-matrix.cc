@@ -49,6 +49,10 @@ void CompressedMatrix::Read(std::istream &is, bool binary) {
       KALDI_ERR << "Bad compressed matrix dimensions " << h.num_rows << " x " << h.num_cols;
     h.format = format;
     header_ = h;
+    if (!StreamHasBytes(is, DataBytes())) {
+      header_ = GlobalHeader();
+      KALDI_ERR << "Failed to read data.";
+    }
     data_.resize(DataBytes());
     is.read(data_.data(), static_cast<std::streamsize>(data_.size()));
     if (is.fail()) {

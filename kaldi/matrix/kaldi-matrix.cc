@@ -552,6 +552,9 @@ void Matrix<Real>::Read(std::istream &is, bool binary, bool add) {
       ReadBasicType(is, binary, &cols);
       if (rows < 0 || cols < 0 || (rows == 0) != (cols == 0)) {
         specific_error << ": bad dimensions " << rows << " x " << cols;
+      } else if (!StreamHasBytes(is, static_cast<uint64>(rows) * static_cast<uint64>(cols) *
+                                         sizeof(Real))) {
+        specific_error << ": truncated data (expected " << rows << " x " << cols << ")";
       } else {
         Resize(rows, cols, kUndefined);
         for (MatrixIndexT r = 0; r < rows && !is.fail(); r++)
@@ -641,9 +644,13 @@ void Matrix<Real>::Resize(const MatrixIndexT rows, const MatrixIndexT cols,
   }
   // Rows start on 16-byte boundaries unless packed rows were asked for.
   const MatrixIndexT per16 = static_cast<MatrixIndexT>(16 / sizeof(Real));
-  MatrixIndexT stride = (stride_type == kDefaultStride)
-                            ? ((cols + per16 - 1) / per16) * per16
-                            : cols;
+  const int64 padded_cols = ((static_cast<int64>(cols) + per16 - 1) / per16) * per16;
+  if (padded_cols > std::numeric_limits<MatrixIndexT>::max() ||
+      static_cast<uint64>(padded_cols) * static_cast<uint64>(rows) >
+          (std::numeric_limits<uint64>::max() >> 4) / sizeof(Real))
+    KALDI_ERR << "Matrix too large: " << rows << " x " << cols;
+  MatrixIndexT stride = (stride_type == kDefaultStride) ? static_cast<MatrixIndexT>(padded_cols)
+                                                        : cols;
   size_t bytes = sizeof(Real) * static_cast<size_t>(stride) * static_cast<size_t>(rows);
   this->data_ = static_cast<Real *>(matrix_io_internal::AlignedAlloc(bytes));
   this->num_rows_ = rows;

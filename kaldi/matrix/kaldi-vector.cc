@@ -494,6 +494,9 @@ void Vector<Real>::Read(std::istream &is, bool binary, bool add) {
       ReadBasicType(is, binary, &size);
       if (size < 0) {
         specific_error << ": negative dimension " << size;
+      } else if (!StreamHasBytes(is, static_cast<uint64>(size) * sizeof(Real))) {
+        specific_error << "Error reading vector data (binary mode); truncated stream? (size = "
+                       << size << ")";
       } else {
         Resize(size, kUndefined);
         if (size > 0) is.read(reinterpret_cast<char *>(this->data_), sizeof(Real) * size);

@@ -215,7 +215,13 @@ TEST(IntegerVectors, BadInputIsAnError) {
     std::stringstream ss(Bytes({4, 2, 0, 0, 0, 1, 0, 0, 0}));  // second element missing
     std::vector<int32> v;
     ReadIntegerVector(ss, true, &v);
-  }, "read failure");
+  }, "the stream ends before the 2 elements it announces");
+  ExpectKaldiError([] {
+    // A count of 2^31 - 1 is refused before anything is allocated for it.
+    std::stringstream ss(Bytes({4, 0xff, 0xff, 0xff, 0x7f, 1, 0, 0, 0}));
+    std::vector<std::pair<int32, int32> > v;
+    ReadIntegerPairVector(ss, true, &v);
+  }, "the stream ends before the 2147483647 elements");
 }
 
 TEST(StreamHeader, BinaryHeaderIsZeroB) {

@@ -301,6 +301,12 @@ TEST(MatrixLayout, BrokenInputIsAKaldiError) {
        "EOF while reading vector data"},
       {"truncated binary vector", std::string("FV \x04\x03\x00\x00\x00\x00\x00", 10), true, true,
        "truncated stream"},
+      {"binary matrix claiming 2^31 - 1 rows and columns",
+       std::string("FM \x04\xff\xff\xff\x7f\x04\xff\xff\xff\x7f", 13) + std::string(64, '\0'),
+       true, false, "truncated data (expected 2147483647 x 2147483647)"},
+      {"binary vector claiming 2^31 - 1 elements",
+       std::string("DV \x04\xff\xff\xff\x7f", 8) + std::string(64, '\0'), true, true,
+       "truncated stream? (size = 2147483647)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,6 +391,12 @@ TEST(CompressedMatrixRead, AllThreeFormsDecode) {
   }
   ExpectKaldiError([&] {
     std::istringstream is(cm3.substr(0, cm3.size() - 1));
+    Matrix<float> m;
+    m.Read(is, true);
+  }, "Failed to read data.");
+  ExpectKaldiError([&] {
+    // A header claiming 2^30 x 2^30 bytes over a 3-byte payload.
+    std::istringstream is(CompressedBytes("CM3", 0, 1, 1 << 30, 1 << 30, "abc"));
     Matrix<float> m;
     m.Read(is, true);
   }, "Failed to read data.");
