@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,71 @@ struct SndfileCloser {
     ~SndfileCloser() { sf_close(file); }
 };
 
+// Codecs whose samples are floating point. libsndfile hands their samples to
+// a 16-bit read unscaled (float and double files) or without saturation (the
+// lossy decoders' overshoot wraps around), so they are read as floats and
+// converted here.
+bool decodes_to_float(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Full scale 1.0 is 32768; beyond it the sample saturates, NaN is silence.
+std::int16_t float_to_s16(float x) {
+    const double scaled = static_cast<double>(x) * 32768.0;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 32767.0) return 32767;
+    if (scaled <= -32768.0) return -32768;
+    return static_cast<std::int16_t>(std::lrint(scaled));
+}
+
+// Reads frames as interleaved 16-bit samples, through floats where the codec
+// decodes to floating point.
+class FrameReader {
+public:
+    FrameReader(SNDFILE* file, const SF_INFO& info)
+        : file_(file), channels_(static_cast<std::size_t>(info.channels)),
+          via_float_(decodes_to_float(info.format)) {}
+
+    // Up to `frames` frames into out; the number read, 0 at the end.
+    u64 read(std::int16_t* out, u64 frames) {
+        if (!via_float_) {
+            const sf_count_t got = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
+            return got > 0 ? static_cast<u64>(got) : 0;
+        }
+        constexpr u64 kChunkFrames = 4096;
+        scratch_.resize(kChunkFrames * channels_);
+        u64 done = 0;
+        while (done < frames) {
+            const u64 want = frames - done < kChunkFrames ? frames - done : kChunkFrames;
+            const sf_count_t got = sf_readf_float(file_, scratch_.data(), static_cast<sf_count_t>(want));
+            if (got <= 0) break;
+            const std::size_t samples = static_cast<std::size_t>(got) * channels_;
+            std::int16_t* to = out + done * channels_;
+            for (std::size_t i = 0; i < samples; ++i) to[i] = float_to_s16(scratch_[i]);
+            done += static_cast<u64>(got);
+            if (static_cast<u64>(got) < want) break;
+        }
+        return done;
+    }
+
+private:
+    SNDFILE* file_;
+    std::size_t channels_;
+    bool via_float_;
+    std::vector<float> scratch_;
+};
+
 
 struct FreeOnExit {
     std::int16_t* buffer;
@@ -66,6 +132,7 @@ std::int16_t* resize_frames(std::int16_t* buffer, u64 frames, u64 channels) {
 // declares. Streams whose length is unknown or underestimated grow the block
 // as long as frames keep coming.
 std::int16_t* read_all_frames(SNDFILE* file, const SF_INFO& info, u64* frames_out) {
+    FrameReader reader(file, info);
     constexpr u64 kGrowthFrames = 65536;
     constexpr u64 kProbeFrames = 4096;
     const u64 channels = static_cast<u64>(info.channels);
@@ -81,23 +148,22 @@ std::int16_t* read_all_frames(SNDFILE* file, const SF_INFO& info, u64* frames_ou
     std::vector<std::int16_t> probe;
     for (;;) {
         if (used < capacity) {
-            const sf_count_t got = sf_readf_short(file, block.buffer + used * channels,
-                                                  static_cast<sf_count_t>(capacity - used));
-            if (got <= 0) break;
-            used += static_cast<u64>(got);
+            const u64 got = reader.read(block.buffer + used * channels, capacity - used);
+            if (got == 0) break;
+            used += got;
             continue;
         }
         // Full: look for more frames before growing the block.
         probe.resize(kProbeFrames * channels);
-        const sf_count_t got = sf_readf_short(file, probe.data(), static_cast<sf_count_t>(kProbeFrames));
-        if (got <= 0) break;
+        const u64 got = reader.read(probe.data(), kProbeFrames);
+        if (got == 0) break;
         capacity = capacity + (capacity > kGrowthFrames ? capacity : kGrowthFrames);
         std::int16_t* grown = resize_frames(block.buffer, capacity, channels);
         if (!grown) return nullptr;
         block.buffer = grown;
         std::memcpy(block.buffer + used * channels, probe.data(),
-                    static_cast<std::size_t>(got) * channels * sizeof(std::int16_t));
-        used += static_cast<u64>(got);
+                    static_cast<std::size_t>(got * channels) * sizeof(std::int16_t));
+        used += got;
     }
     *frames_out = used;
     return block.release();
@@ -127,9 +193,6 @@ std::int16_t* audio_decode(AudioDecoder decoder, const char* path, u64* total_ou
 
     if (!container_accepted(decoder, info.format)) return nullptr;
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) return nullptr;
-
-    // Float sources beyond full scale saturate instead of wrapping around.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     u64 frames = 0;
     std::int16_t* buffer = read_all_frames(file, info, &frames);

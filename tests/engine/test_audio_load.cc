@@ -8,6 +8,11 @@
 
 #include <sys/stat.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -252,6 +257,82 @@ TEST(AudioLoad, FileWithoutFramesGivesCountZero) {
     }
 }
 
+// Writes float samples with libsndfile; false when libsndfile refuses.
+bool write_float_file(const std::string& path, int format, int rate, const std::vector<float>& samples) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) return false;
+    const auto frames = static_cast<sf_count_t>(samples.size());
+    const sf_count_t written = sf_writef_float(file, samples.data(), frames);
+    return sf_close(file) == 0 && written == frames;
+}
+
+// Floating-point files hold full scale as 1.0: it becomes 32768, saturated to
+// the 16-bit range, and NaN becomes silence.
+TEST(AudioLoad, FloatSamplesAreScaledAndSaturate) {
+    const std::vector<float> in = {0.5f, -0.5f, 0.25f, 1.0f, -1.0f, 1.5f, -1.5f, 0.0f, std::nanf("")};
+    const std::vector<std::int16_t> expected = {16384, -16384, 8192, 32767, -32768, 32767, -32768, 0, 0};
+    const struct {
+        const char* name;
+        int format;
+    } cases[] = {
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"double.WAV", SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+        {"float64.wav", SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        {"float.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(write_float_file(path, c.format, 8000, in)) << c.name;
+        u64 total = 0;
+        u32 rate = 0, channels = 0;
+        Buffer got(audio_load_s16(path.c_str(), &total, &rate, &channels));
+        ASSERT_NE(got, nullptr) << c.name;
+        ASSERT_EQ(total, expected.size()) << c.name;
+        EXPECT_EQ(std::vector<std::int16_t>(got.get(), got.get() + total), expected) << c.name;
+    }
+}
+
+// A full-scale square wave overshoots in lossy codecs: the overshoot
+// saturates. Wrapped samples would jump by nearly the whole range between
+// the square's edges.
+TEST(AudioLoad, LossyOvershootSaturates) {
+    const std::size_t half_period = 40;
+    std::vector<std::int16_t> square(48000);
+    for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / half_period) % 2 ? 32767 : -32768;
+    const std::size_t edges = square.size() / half_period;
+    const struct {
+        const char* name;
+        int format;
+        int rate;
+    } cases[] = {
+        {"square.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 16000},
+        {"square.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 16000},
+        {"square.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(write_sndfile(path, c.format, c.rate, 1, square)) << c.name;
+        u64 total = 0;
+        u32 rate = 0, channels = 0;
+        Buffer got(audio_load_s16(path.c_str(), &total, &rate, &channels));
+        ASSERT_NE(got, nullptr) << c.name;
+        std::size_t jumps = 0;
+        int peak = 0;
+        for (u64 i = 0; i < total; ++i) {
+            peak = std::max(peak, std::abs(int(got.get()[i])));
+            if (i > 0 && std::abs(int(got.get()[i]) - int(got.get()[i - 1])) > 40000) ++jumps;
+        }
+        EXPECT_GE(peak, 32000) << c.name;  // decoded at full scale
+        EXPECT_LE(jumps, edges + 2) << c.name;
+    }
+}
+
 TEST(AudioDownmix, CodesOnOneFrame) {
     const struct {
         std::vector<std::int16_t> frame;
@@ -267,6 +348,9 @@ TEST(AudioDownmix, CodesOnOneFrame) {
         {{7, 8, 9}, 0, 8},
         {{7, 8, 9}, 11, 8},
         {{7, 8, 9}, 12, 9},
+        {{-3, 2}, 5, 0},          // codes 1 to 9 and negative ones average too
+        {{-3, 2}, -1, 0},
+        {{7, 8, 9}, 9, 8},
         {{32767, 32767}, 0, 32767},  // the sum does not overflow
         {{-32768, -32768, -32768, -32768}, 0, -32768},
     };
@@ -344,6 +428,23 @@ TEST(AudioLoadMono, ReducesAndResamplesToTheTarget) {
         EXPECT_EQ(std::vector<std::int16_t>(got.get(), got.get() + count), expected);
     }
 }
+
+#ifdef __GLIBC__
+// At the target rate the decoder's block, sized for every channel, comes back
+// reduced in place rather than copied into a block of the count.
+TEST(AudioLoadMono, AtTheTargetRateTheDecodedBlockComesBack) {
+    TempDir dir;
+    const std::vector<std::int16_t> stereo = test_signal(2 * 1000);
+    const std::string path = dir.file("stereo.wav");
+    ASSERT_TRUE(audio_save_wav_s16(path.c_str(), stereo.data(), stereo.size(), 8000, 2));
+    u64 count = 0;
+    Buffer got(audio_load_mono(path.c_str(), &count, 8000, 11));
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(count, 1000u);
+    for (u64 i = 0; i < count; ++i) ASSERT_EQ(got.get()[i], stereo[2 * i + 1]) << i;
+    EXPECT_GE(malloc_usable_size(got.get()), stereo.size() * sizeof(std::int16_t));
+}
+#endif
 
 TEST(AudioLoadMono, SixteenKilohertzKeepsEveryOtherSample) {
     TempDir dir;

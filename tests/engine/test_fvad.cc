@@ -151,6 +151,20 @@ TEST(Fvad, NewInstanceIsModeZeroAt8000Hz) {
     EXPECT_EQ(decide_all(a.get(), signal, 80), decide_all(b.get(), signal, 80));
 }
 
+// A refused mode leaves the instance in the mode it had.
+TEST(Fvad, RefusedModeLeavesTheMode) {
+    const std::vector<std::int16_t> signal = rising_noise();
+    FvadPtr mode3 = make_fvad();
+    ASSERT_EQ(fvad_set_mode(mode3.get(), 3), 0);
+    const std::vector<int> expected = decide_all(mode3.get(), signal, 80);
+
+    FvadPtr inst = make_fvad();
+    ASSERT_EQ(fvad_set_mode(inst.get(), 3), 0);
+    ASSERT_EQ(fvad_set_mode(inst.get(), 4), -1);
+    ASSERT_EQ(fvad_set_mode(inst.get(), -1), -1);
+    EXPECT_EQ(decide_all(inst.get(), signal, 80), expected);
+}
+
 TEST(Fvad, MissingFrameIsRefused) {
     FvadPtr inst = make_fvad();
     EXPECT_EQ(fvad_process(inst.get(), nullptr, 80), -1);

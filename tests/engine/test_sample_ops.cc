@@ -23,6 +23,7 @@ TEST(AudioApplyGain, TruncatesTowardZero) {
         // Gains above 1 saturate instead of wrapping around.
         {{20000, -20000, 100}, 2.0, {32767, -32768, 200}},
         {{-32768}, -1.0, {32767}},
+        {{5, -5}, std::nan(""), {0, 0}},
     };
     for (const auto& c : cases) {
         Samples s = c.in;
@@ -84,7 +85,8 @@ TEST(AudioLevelAboveMean, Values) {
         {"the last of a rising ramp", {1, 2, 3, 4}, 4.0},
         {"a late sample above the mean", {0, 0, 5}, 5.0},
         {"magnitudes of negative samples", {0, 0, -6, 0, -9}, 7.5},
-        {"-32768 first adds 32768 and never counts", {-32768, 1000, 0}, nan},
+        // 10000 stays below the mean 42768 / 3 only if -32768 added 32768.
+        {"-32768 first adds 32768 and never counts", {-32768, 0, 0, 10000}, nan},
         {"-32768 later counts as 32768", {1, 1, -32768}, 32768.0},
         {"two samples", {0, 30000}, nan},
         {"one sample", {500}, nan},
