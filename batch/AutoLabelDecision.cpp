@@ -90,6 +90,116 @@ bool segment_contradicts(const AutoLabelInput &in, const QVector<double> &a, int
     return speech ? found != 1 : found == 1;
 }
 
+// A: the primary boundary array of a mode.
+QVector<double> primary_boundaries(int mode, const AutoLabelInput &in, const QVector<double> &label)
+{
+    using M = AutoLabelMode;
+    if (label_is_primary(mode))
+        return label;
+    QVector<double> a = vad_is_primary(mode) ? in.vad_x : QVector<double>();
+    if (mode == int(M::VadLabelRight) && label.size() == a.size()) {
+        for (int i = 1; i < a.size(); i += 2)
+            a[i] = label[i];  // speech starts from the label
+    } else if (mode == int(M::VadLabelLeft) && label.size() == a.size()) {
+        for (int i = 2; i < a.size(); i += 2)
+            a[i] = label[i];  // speech ends from the label
+    }
+    return a;
+}
+
+// B: the check array of a mode.
+QVector<double> check_boundaries(int mode, const AutoLabelInput &in)
+{
+    using M = AutoLabelMode;
+    if (mode == int(M::LabelHuman) || mode == int(M::Vad))
+        return QVector<double>();
+    if (mode == int(M::VadCheck))
+        return in.vad_x;
+    QVector<double> b = in.sad_x;
+    if (mode == int(M::VadLeftSadRightDiffLabel)) {
+        const QVector<double> &c = in.vad_x;
+        if (c.size() != b.size())
+            return QVector<double>();
+        for (int i = 1; i < b.size(); i += 2)
+            b[i] = c[i];  // speech starts from the VAD curve
+    }
+    return b;
+}
+
+// The boundary walk: tests boundaries 1 .. |A|-1 until one disagrees. Only
+// called while the arrays have agreed in size, where the mode compares them.
+bool walk_disagrees(int mode, int threshold, const AutoLabelInput &in, const QVector<double> &a,
+                    const QVector<double> &b)
+{
+    using M = AutoLabelMode;
+    const double tolerance = threshold;
+    for (int i = 1; i < a.size(); ++i) {
+        if (uses_boundary_test(mode) || mode == int(M::VadCheck)) {
+            // A difference equal to the tolerance agrees.
+            if (i >= b.size() || std::fabs(a[i] - b[i]) > tolerance)
+                return true;
+            if (mode == int(M::VadCheck) && segment_contradicts(in, a, i, false))
+                return true;
+        } else if (mode == int(M::LabelHuman)) {
+            if (segment_contradicts(in, a, i, true))
+                return true;
+        } else if (mode == int(M::Sad) || mode == int(M::Vad)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Modes that write a combination of A and B on agreement.
+bool uses_merged_list(int mode)
+{
+    using M = AutoLabelMode;
+    return is_mode(mode, {M::SadLabelStrict, M::SadLabelLoose, M::SadCheckLabelBothLeft,
+                          M::SadCheckLabelEndLeft, M::VadLeftSadRightDiffLabel});
+}
+
+// The list written on agreement in those modes; A and B are equally long.
+QString merged_times(int mode, const QVector<double> &a, const QVector<double> &b)
+{
+    using M = AutoLabelMode;
+    QVector<double> x(a.size());
+    for (int i = 1; i < a.size(); ++i) {
+        const bool start = i % 2 == 1;
+        const double lower = b[i] < a[i] ? b[i] : a[i];
+        const double upper = b[i] > a[i] ? b[i] : a[i];
+        double v = a[i];
+        if (mode == int(M::SadLabelStrict))
+            v = start ? upper : lower;  // the intersection of the two
+        else if (mode == int(M::SadLabelLoose))
+            v = start ? lower : upper;  // the union of the two
+        else if (mode == int(M::SadCheckLabelBothLeft))
+            v = lower;
+        else if (mode == int(M::SadCheckLabelEndLeft))
+            v = start ? a[i] : lower;  // the label's starts, the earlier ends
+        else if (mode == int(M::VadLeftSadRightDiffLabel))
+            v = b[i];
+        x[i] = v;
+    }
+    return BoundaryList::print(x);  // x[0] is 0
+}
+
+// The sound type: the agreement or the disagreement title, where a labelled
+// file without titles keeps its own type.
+QString sound_type(const AutoLabelSettings &s, const LabelFileName &name, const QVector<double> &a,
+                   const QVector<double> &b, bool disagree)
+{
+    const bool labelled = name.is_labelled();
+    if (disagree) {
+        if (s.noise_title.isEmpty())
+            return labelled ? name.type() : QString();
+        const bool other_count = !a.isEmpty() && !b.isEmpty() && a.size() != b.size();
+        return other_count ? s.noise_title + QLatin1Char('!') : s.noise_title;
+    }
+    if (!s.voice_title.isEmpty())
+        return s.voice_title;
+    return labelled && !name.type().isEmpty() ? name.type() : QStringLiteral("voice");
+}
+
 // A forward-only cursor over a boundary array giving the speech state of
 // sample k: speech when the first entry above k (from index 1 on) has an even
 // index.
@@ -184,121 +294,40 @@ AutoLabelDecision decide_auto_label(const AutoLabelSettings &s, const AutoLabelI
 {
     using M = AutoLabelMode;
     const int mode = s.mode;
-    const double tolerance = s.diff_threshold;
 
-    const bool prefixed = LabelFileName::text_has_prefix(in.base_name);
     LabelFileName name;
-    if (prefixed)
+    if (LabelFileName::text_has_prefix(in.base_name))
         name.fields = LabelFileName::split_fields(in.base_name);
-    const bool labelled = name.is_labelled();
     const QVector<double> label = name.has_times() ? BoundaryList::parse(name.times())
                                                    : QVector<double>();
 
-    // A: the primary boundary array.
-    QVector<double> a = vad_is_primary(mode) ? in.vad_x : QVector<double>();
-    if (mode == int(M::VadLabelRight) && label.size() == a.size()) {
-        for (int i = 1; i < a.size(); i += 2)
-            a[i] = label[i];  // speech starts from the label
-    } else if (mode == int(M::VadLabelLeft) && label.size() == a.size()) {
-        for (int i = 2; i < a.size(); i += 2)
-            a[i] = label[i];  // speech ends from the label
-    }
-    if (label_is_primary(mode))
-        a = label;
-
-    // B: the check array.
-    QVector<double> b;
-    if (mode == int(M::VadCheck))
-        b = in.vad_x;
-    else if (mode != int(M::LabelHuman) && mode != int(M::Vad))
-        b = in.sad_x;
-    if (mode == int(M::VadLeftSadRightDiffLabel)) {
-        const QVector<double> &c = in.vad_x;
-        if (c.size() == b.size()) {
-            for (int i = 1; i < b.size(); i += 2)
-                b[i] = c[i];  // speech starts from the VAD curve
-        } else {
-            b.clear();
-        }
-    }
-
+    QVector<double> a = primary_boundaries(mode, in, label);
+    const QVector<double> b = check_boundaries(mode, in);
     // Mode 4 checks the label alone; a file without one has nothing to confirm.
     bool disagree = mode == int(M::LabelHuman) ? a.isEmpty() : a.size() != b.size();
     if (b.size() == 2 || mode == int(M::Sad))
-        a = b;
+        a = b;  // no speech for the check detector, or its curve is the answer
+    disagree = disagree || walk_disagrees(mode, s.diff_threshold, in, a, b);
 
-    QString g;
-    for (int i = 0; i < a.size(); ++i) {
-        g += BoundaryList::print_value(a[i]) + QLatin1Char('-');
-        if (i == 0 || disagree)
-            continue;
-        if (uses_boundary_test(mode) || mode == int(M::VadCheck)) {
-            disagree = i >= b.size() || std::fabs(a[i] - b[i]) > tolerance;
-            if (!disagree && mode == int(M::VadCheck))
-                disagree = segment_contradicts(in, a, i, false);
-        } else if (mode == int(M::LabelHuman)) {
-            disagree = segment_contradicts(in, a, i, true);
-        } else if (mode == int(M::Sad) || mode == int(M::Vad)) {
-            disagree = true;
-        }
-    }
-
-    const quint64 tolerance_samples = sample_tolerance(s.diff_threshold);
+    const quint64 tolerance = sample_tolerance(s.diff_threshold);
     if (mode == int(M::SadDiffLabel))
-        disagree = !boundaries_agree(b, a, quint64(a.size() / 2) * tolerance_samples, 0);
+        disagree = !boundaries_agree(b, a, quint64(a.size() / 2) * tolerance, 0);
     else if (mode == int(M::SadFindLabelSilence))
-        disagree = !boundaries_agree(b, a, tolerance_samples, 1);
+        disagree = !boundaries_agree(b, a, tolerance, 1);
     else if (mode == int(M::SadFindLabelVoice))
-        disagree = !boundaries_agree(b, a, tolerance_samples, 2);
-
-    const bool merge = is_mode(mode, {M::SadLabelStrict, M::SadLabelLoose, M::SadCheckLabelBothLeft,
-                                      M::SadCheckLabelEndLeft});
-    if (merge && !disagree && a.size() == b.size()) {
-        g = QStringLiteral("0-");
-        for (int i = 1; i < a.size(); ++i) {
-            const bool start = i % 2 == 1;
-            const double lower = b[i] < a[i] ? b[i] : a[i];
-            const double upper = b[i] > a[i] ? b[i] : a[i];
-            double v = a[i];
-            if (mode == int(M::SadLabelStrict))
-                v = start ? upper : lower;  // the intersection of the two
-            else if (mode == int(M::SadLabelLoose))
-                v = start ? lower : upper;  // the union of the two
-            else if (mode == int(M::SadCheckLabelBothLeft))
-                v = lower;
-            else if (!start)
-                v = lower;  // SadCheckLabelEndLeft: the label's starts, the earlier end
-            g += BoundaryList::print_value(v) + QLatin1Char('-');
-        }
-    } else if (mode == int(M::VadLeftSadRightDiffLabel) && !disagree) {
-        g = QStringLiteral("0-");
-        for (int i = 1; i < a.size() && i < b.size(); ++i)
-            g += BoundaryList::print_value(b[i]) + QLatin1Char('-');
-    } else if (mode == int(M::VadDiffSad)) {
-        g = (label.isEmpty() ? QString() : name.times()) + QLatin1Char('-');
-    }
-    if (!g.isEmpty())
-        g.chop(1);
-
-    // The sound type.
-    QString disagree_type = s.noise_title;
-    if (!s.noise_title.isEmpty() && !a.isEmpty() && !b.isEmpty() && a.size() != b.size())
-        disagree_type = s.noise_title + QLatin1Char('!');
-    if (s.noise_title.isEmpty() && labelled)
-        disagree_type = name.type();
-    QString agree_type = s.voice_title.isEmpty() ? QStringLiteral("voice") : s.voice_title;
-    if (labelled && !name.type().isEmpty() && s.voice_title.isEmpty())
-        agree_type = name.type();
+        disagree = !boundaries_agree(b, a, tolerance, 2);
 
     AutoLabelDecision d;
     d.disagreement = disagree;
-    d.times = g;
-    if (b.size() == 2)
-        d.type = QStringLiteral("noise");
+    if (mode == int(M::VadDiffSad))
+        d.times = label.isEmpty() ? QString() : name.times();
+    else if (!disagree && uses_merged_list(mode) && a.size() == b.size())
+        d.times = merged_times(mode, a, b);
     else
-        d.type = disagree ? disagree_type : agree_type;
+        d.times = BoundaryList::print(a);
+    d.type = b.size() == 2 ? QStringLiteral("noise") : sound_type(s, name, a, b, disagree);
 
-    if (labelled) {
+    if (name.is_labelled()) {
         name.set_field(LabelFileName::Times, d.times);
         name.set_field(LabelFileName::Type, d.type);
         d.new_base_name = name.base_name();
