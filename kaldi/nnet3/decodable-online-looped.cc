@@ -83,7 +83,8 @@ void DecodableNnetLoopedOnlineBase::AdvanceChunk() {
   if (info_.log_priors.Dim() != 0) current_log_post_.AddVecToRows(-1.0f, info_.log_priors);
   current_log_post_.Scale(info_.opts.acoustic_scale);
   num_chunks_computed_++;
-  current_log_post_offset_ = (num_chunks_computed_ - 1) * C;
+  // Offsets count subsampled frames.
+  current_log_post_offset_ = (num_chunks_computed_ - 1) * (C / info_.opts.frame_subsampling_factor);
 }
 
 BaseFloat DecodableNnetLoopedOnline::LogLikelihood(int32 frame, int32 index) {

@@ -36,7 +36,7 @@ class DecodableNnetLoopedOnlineBase : public DecodableInterface {
   void EnsureFrameIsComputed(int32 frame);
   void AdvanceChunk();
 
-  Matrix<BaseFloat> current_log_post_;  // frames_per_chunk x output_dim
+  Matrix<BaseFloat> current_log_post_;  // (frames_per_chunk / subsampling) x output_dim
   int32 num_chunks_computed_ = 0;
   int32 current_log_post_offset_ = -1;
   const DecodableNnetSimpleLoopedInfo &info_;

@@ -43,11 +43,11 @@ DecodableNnetSimpleLoopedInfo::DecodableNnetSimpleLoopedInfo(
 }
 
 void DecodableNnetSimpleLoopedInfo::Init(const NnetSimpleLoopedComputationOptions &o, Nnet *) {
-  if (o.frame_subsampling_factor != 1)
-    KALDI_ERR << "Frame subsampling factors other than 1 are not supported";
-  if (o.frames_per_chunk <= 0 || o.extra_left_context_initial < 0)
+  if (o.frames_per_chunk <= 0 || o.extra_left_context_initial < 0 ||
+      o.frame_subsampling_factor <= 0)
     KALDI_ERR << "Invalid looped options: frames-per-chunk " << o.frames_per_chunk
-              << ", extra-left-context-initial " << o.extra_left_context_initial;
+              << ", extra-left-context-initial " << o.extra_left_context_initial
+              << ", frame-subsampling-factor " << o.frame_subsampling_factor;
   if (!IsSimpleNnet(nnet)) KALDI_ERR << "The network is not a simple network";
   has_ivectors = nnet.InputDim("ivector") > 0;
   if (has_ivectors) KALDI_ERR << "Looped evaluation of networks with i-vectors is not supported";
@@ -69,6 +69,7 @@ void DecodableNnetSimpleLoopedInfo::Init(const NnetSimpleLoopedComputationOption
     wide.input_end = C + R;
     wide.output_begin = 0;
     wide.output_end = C;
+    wide.output_step = o.frame_subsampling_factor;
     ComputeNodeReach(nnet, wide, &reach);
   }
   SegmentRequest first, later;
@@ -80,6 +81,7 @@ void DecodableNnetSimpleLoopedInfo::Init(const NnetSimpleLoopedComputationOption
   later.input_end = C + R;
   later.output_begin = 0;
   later.output_end = C;
+  first.output_step = later.output_step = o.frame_subsampling_factor;
 
   // What later chunks may still read: the reach of a wide request, and no
   // more than a direct read back from the earliest value a chunk computes

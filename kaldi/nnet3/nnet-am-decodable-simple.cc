@@ -42,6 +42,7 @@ DecodableNnetSimple::DecodableNnetSimple(const NnetSimpleComputationOptions &opt
       (feats.NumRows() + opts_.frame_subsampling_factor - 1) / opts_.frame_subsampling_factor;
   compiler_.GetSimpleNnetContext(&nnet_left_context_, &nnet_right_context_);
   computer_.SetIndependentRuns(true);
+  if (opts_.debug_computation) computer_.SetDebug(true);
   log_priors_.Resize(priors.Dim());
   log_priors_.CopyFromVec(priors);
   if (log_priors_.Dim() != 0) log_priors_.ApplyLog();
@@ -121,8 +122,7 @@ void DecodableNnetSimple::EnsureFrameIsComputed(int32 subsampled_frame) {
   request.input_end = request.input_begin + num_input;
   request.output_begin = 0;
   request.output_end = (num - 1) * sf + 1;
-  if (sf != 1)
-    KALDI_ERR << "Frame subsampling factors other than 1 are not supported";
+  request.output_step = sf;
   Matrix<BaseFloat> ivector_rows;
   if (ivector.Dim() > 0) {
     request.ivector_times.push_back(0);

@@ -14,6 +14,7 @@ bool SegmentRequest::operator<(const SegmentRequest &o) const {
   if (input_end != o.input_end) return input_end < o.input_end;
   if (output_begin != o.output_begin) return output_begin < o.output_begin;
   if (output_end != o.output_end) return output_end < o.output_end;
+  if (output_step != o.output_step) return output_step < o.output_step;
   return ivector_times < o.ivector_times;
 }
 
@@ -57,7 +58,7 @@ class SegmentCompiler {
   // Finds every value the outputs could depend on and whether it is
   // computable.
   void Analyse() {
-    for (int32 t = request_.output_begin; t < request_.output_end; t++)
+    for (int32 t = request_.output_begin; t < request_.output_end; t += request_.output_step)
       output_ids_.push_back(GetId(output_node_, t));
     Discover();
     ComputeStatus();
@@ -70,7 +71,8 @@ class SegmentCompiler {
     required_.assign(cindexes_.size(), 0);
     for (size_t i = 0; i < output_ids_.size(); i++) {
       if (status_[output_ids_[i]] != kComputable)
-        KALDI_ERR << "Network output at frame " << (request_.output_begin + static_cast<int32>(i))
+        KALDI_ERR << "Network output at frame "
+                  << (request_.output_begin + static_cast<int32>(i) * request_.output_step)
                   << " is not computable from input frames [" << request_.input_begin << ", "
                   << request_.input_end << ")";
       required_[output_ids_[i]] = 1;
@@ -544,7 +546,7 @@ std::shared_ptr<SegmentPlan> SegmentCompiler::BuildPlan(SegmentState *new_state)
 std::shared_ptr<SegmentPlan> CompileSegment(const Nnet &nnet, const SegmentRequest &request,
                                             const SegmentState *state,
                                             SegmentState *new_state) {
-  if (request.output_end <= request.output_begin)
+  if (request.output_end <= request.output_begin || request.output_step <= 0)
     KALDI_ERR << "A computation must ask for at least one output frame";
   SegmentCompiler compiler(nnet, request, state);
   compiler.Analyse();
@@ -556,7 +558,7 @@ void EvaluateComputability(const Nnet &nnet, const SegmentRequest &request,
                            std::vector<bool> *output_ok) {
   SegmentCompiler compiler(nnet, request, NULL);
   compiler.Analyse();
-  output_ok->resize(request.output_end - request.output_begin);
+  output_ok->resize(request.NumOutputs());
   for (size_t i = 0; i < output_ok->size(); i++)
     (*output_ok)[i] = compiler.OutputComputable(static_cast<int32>(i));
 }

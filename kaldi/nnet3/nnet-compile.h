@@ -24,10 +24,13 @@ namespace nnet3 {
 // What a segment asks for: input frames [input_begin, input_end) of each
 // input node named in inputs (the first is "input"; an "ivector" input, if
 // any, is supplied at the times of ivector_times) and output frames
-// [output_begin, output_end) of "output".
+// [output_begin, output_end) of "output", every output_step-th frame
+// (the frame subsampling factor).
 struct SegmentRequest {
   int32 input_begin = 0, input_end = 0;
   int32 output_begin = 0, output_end = 0;
+  int32 output_step = 1;
+  int32 NumOutputs() const { return (output_end - output_begin + output_step - 1) / output_step; }
   std::vector<int32> ivector_times;  // empty: no ivector input
   bool operator<(const SegmentRequest &o) const;
   bool operator==(const SegmentRequest &o) const;
@@ -90,8 +93,8 @@ std::shared_ptr<SegmentPlan> CompileSegment(const Nnet &nnet, const SegmentReque
                                             const SegmentState *state,
                                             SegmentState *new_state);
 
-// Which of the outputs [output_begin, output_end) are computable from the
-// inputs of request (no earlier state).
+// Which of the requested outputs are computable from the inputs of request
+// (no earlier state).
 void EvaluateComputability(const Nnet &nnet, const SegmentRequest &request,
                            std::vector<bool> *output_ok);
 

@@ -31,6 +31,8 @@ class NnetComputer {
   // Each Run is a computation of its own that reads nothing an earlier one
   // stored (whole-buffer chunks); rows are then laid out without wrapping.
   void SetIndependentRuns(bool independent) { independent_runs_ = independent; }
+  // Checks every computed value for NaN and infinity.
+  void SetDebug(bool debug) { options_.debug = debug; }
 
   // Runs plan with its times shifted by base. input has one row per frame of
   // [base + input_begin, base + input_end); ivectors (may be NULL) one row

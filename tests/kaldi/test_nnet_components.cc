@@ -302,6 +302,42 @@ TEST(Recurrence, WholeBufferRestartsEachChunkLoopedCarriesState) {
   }
 }
 
+// With a frame subsampling factor of 3 the outputs are frames 0, 3, 6, ...
+TEST(FrameSubsampling, EveryThirdFrameWholeAndLooped) {
+  Nnet nnet;
+  ASSERT_EQ(nnet_test::ReadNnetFromString(OneComponentNet("Append(Offset(input, -1), input)", kNoOp4), &nnet), "");
+  Matrix<BaseFloat> feats = Features();
+  NnetSimpleComputationOptions opts;
+  opts.acoustic_scale = 1.0f;
+  opts.frame_subsampling_factor = 3;
+  opts.frames_per_chunk = 4;  // becomes 6
+  CachingOptimizingCompiler compiler(nnet, CachingOptimizingCompilerOptions());
+  Vector<BaseFloat> no_priors, row(4);
+  DecodableNnetSimple whole(opts, nnet, no_priors, feats, &compiler);
+  ASSERT_EQ(whole.NumFrames(), 3);
+
+  NnetSimpleLoopedComputationOptions lopts;
+  lopts.frame_subsampling_factor = 3;
+  lopts.frames_per_chunk = 2;
+  lopts.acoustic_scale = 1.0f;
+  DecodableNnetSimpleLoopedInfo info(lopts, &nnet);
+  EXPECT_EQ(info.frames_per_chunk, 3);
+  nnet_test::MatrixFeatureSource source(feats);
+  source.Finish();
+  DecodableNnetLoopedOnline looped(info, &source, NULL);
+  ASSERT_EQ(looped.NumFramesReady(), 3);
+  for (int32 k = 0; k < 3; k++) {
+    auto a = X(3 * k - 1), b = X(3 * k);
+    std::vector<float> expected = {a[0], a[1], b[0], b[1]};
+    whole.GetOutputForFrame(k, &row);
+    for (int32 c = 0; c < 4; c++) {
+      EXPECT_FLOAT_EQ(row(c), expected[c]) << "frame " << k;
+      EXPECT_FLOAT_EQ(looped.LogLikelihood(k, c + 1), expected[c]) << "frame " << k;
+    }
+  }
+  EXPECT_TRUE(looped.IsLastFrame(2));
+}
+
 TEST(ChunkingInvariance, OnlyFixedWindowNetworks) {
   struct Row {
     std::string model;
