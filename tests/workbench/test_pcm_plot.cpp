@@ -572,6 +572,13 @@ void TestPcmPlot::meanSumsInSixtyFourBits()
     const std::vector<std::int16_t> mixed{-3, 5, 0, -8};
     QCOMPARE(PlotGeometry::meanAbsolute(mixed.data(), mixed.size()), 4.0);
     QCOMPARE(PlotGeometry::meanAbsolute(mixed.data(), 0), 0.0);
+
+    // An empty signal gives a view whose mean is 0, not NaN.
+    const std::int16_t none[1] = {0};
+    VadPtr vad = makeVad();
+    PcmPlot plot(nullptr, vad.get(), none, 0, 8000, {}, 0);
+    QCOMPARE(plot.property("custom_powerave").toDouble(), 0.0);
+    QCOMPARE(curve(plot, "pcm")->dataSize(), size_t(0));
 }
 
 void TestPcmPlot::playIntervals_data()
