@@ -96,6 +96,14 @@ class Parser {
   }
 
   std::unique_ptr<DescriptorExpr> ParseExpr() {
+    // Real descriptors nest a few levels; this bounds the recursion.
+    if (++depth_ > kMaxDepth) Fail("nested too deeply");
+    std::unique_ptr<DescriptorExpr> e = ParseOne();
+    depth_--;
+    return e;
+  }
+
+  std::unique_ptr<DescriptorExpr> ParseOne() {
     std::string name = Next();
     std::unique_ptr<DescriptorExpr> e(new DescriptorExpr());
     if (!Peek("(")) {
@@ -164,9 +172,11 @@ class Parser {
     return e;
   }
 
+  static const int kMaxDepth = 64;
   std::string text_;
   std::vector<std::string> tokens_;
   size_t pos_ = 0;
+  int depth_ = 0;
   const std::function<int32(const std::string &)> &node_index_;
 };
 

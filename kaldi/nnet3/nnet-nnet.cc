@@ -227,7 +227,9 @@ void Nnet::ReadConfigLines(const std::vector<std::string> &lines) {
     } else if (cl.first_token == "dim-range-node") {
       std::string src = GetValue(cl, "input-node");
       int32 s = lookup(src);
-      if (s < 0) KALDI_ERR << "Dim-range node refers to unknown node " << src << ": " << cl.whole;
+      if (s < 0 || !(nodes_[s].node_type == kComponent || nodes_[s].node_type == kInput))
+        KALDI_ERR << "Dim-range node needs a component or input node, got input-node=" << src
+                  << ": " << cl.whole;
       nodes_[n].node_index = s;
       nodes_[n].dim_offset = ParseIntValue(cl, "dim-offset");
       nodes_[n].dim = ParseIntValue(cl, "dim");

@@ -131,6 +131,8 @@ TEST(BrokenModels, AreRefusedWithAClearMessage) {
     if (pos != std::string::npos) s.replace(pos, from.size(), to);
     return s;
   };
+  std::string deep = "tdnn1.affine";
+  for (int i = 0; i < 200; i++) deep = "Sum(" + deep + ", Const(0, 64))";
   struct Row {
     const char *what;
     std::string model;
@@ -145,6 +147,12 @@ TEST(BrokenModels, AreRefusedWithAClearMessage) {
        "got 215, expected 200"},
       {"unknown node", replaced("input=tdnn1.affine", "input=tdnn9.affine"), "tdnn9.affine"},
       {"empty", "", ""},
+      {"dim-range of a dim-range",
+       replaced("input-node name=input dim=40\n",
+                "input-node name=input dim=40\ndim-range-node name=a input-node=b dim-offset=0 dim=1\n"
+                "dim-range-node name=b input-node=a dim-offset=0 dim=1\n"),
+       "component or input node"},
+      {"descriptor nested too deeply", replaced("input=tdnn1.affine", "input=" + deep), "nested too deeply"},
   };
   for (const Row &r : rows) {
     Nnet nnet;
