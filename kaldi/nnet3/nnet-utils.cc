@@ -52,6 +52,8 @@ void ComputeSimpleNnetContext(const Nnet &nnet, int32 *left_context, int32 *righ
   if (!IsSimpleNnet(nnet))
     KALDI_ERR << "The network is not a simple network with input 'input' and output 'output'";
   const int32 modulus = nnet.Modulus();
+  // Every shift within one period is tried; real networks have small ones.
+  if (modulus > 1000) KALDI_ERR << "The network's time modulus " << modulus << " is too large";
   for (int32 window = 40; window < 800; window *= 2) {
     std::vector<int32> left(modulus + 1), right(modulus + 1);
     bool ok = true;
