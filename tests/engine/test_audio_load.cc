@@ -429,16 +429,22 @@ TEST(AudioLoadMono, ReducesAndResamplesToTheTarget) {
     }
 }
 
+// Writes `signal` with the engine's writer and loads it back as 8000 Hz mono.
+Buffer save_and_load_mono(const TempDir& dir, const std::vector<std::int16_t>& signal, u32 rate,
+                          u32 channels, int code, u64* count) {
+    const std::string path = dir.file("saved.wav");
+    EXPECT_TRUE(audio_save_wav_s16(path.c_str(), signal.data(), signal.size(), rate, channels));
+    return Buffer(audio_load_mono(path.c_str(), count, 8000, code));
+}
+
 #ifdef __GLIBC__
 // At the target rate the decoder's block, sized for every channel, comes back
 // reduced in place rather than copied into a block of the count.
 TEST(AudioLoadMono, AtTheTargetRateTheDecodedBlockComesBack) {
     TempDir dir;
     const std::vector<std::int16_t> stereo = test_signal(2 * 1000);
-    const std::string path = dir.file("stereo.wav");
-    ASSERT_TRUE(audio_save_wav_s16(path.c_str(), stereo.data(), stereo.size(), 8000, 2));
     u64 count = 0;
-    Buffer got(audio_load_mono(path.c_str(), &count, 8000, 11));
+    Buffer got = save_and_load_mono(dir, stereo, 8000, 2, 11, &count);
     ASSERT_NE(got, nullptr);
     ASSERT_EQ(count, 1000u);
     for (u64 i = 0; i < count; ++i) ASSERT_EQ(got.get()[i], stereo[2 * i + 1]) << i;
@@ -449,10 +455,8 @@ TEST(AudioLoadMono, AtTheTargetRateTheDecodedBlockComesBack) {
 TEST(AudioLoadMono, SixteenKilohertzKeepsEveryOtherSample) {
     TempDir dir;
     const std::vector<std::int16_t> signal = test_signal(2001);
-    const std::string path = dir.file("decimate.wav");
-    ASSERT_TRUE(audio_save_wav_s16(path.c_str(), signal.data(), signal.size(), 16000, 1));
     u64 count = 0;
-    Buffer got(audio_load_mono(path.c_str(), &count, 8000, 0));
+    Buffer got = save_and_load_mono(dir, signal, 16000, 1, 0, &count);
     ASSERT_NE(got, nullptr);
     ASSERT_EQ(count, 1000u);
     for (u64 k = 0; k < count; ++k) ASSERT_EQ(got.get()[k], signal[2 * k]) << k;
