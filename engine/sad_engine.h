@@ -53,7 +53,8 @@ u64 audio_resample(const std::int16_t* samples, u64 total, u32 in_rate, u32 chan
 
 // ---------------------------------------------------------- sample operations
 
-// sample = trunc(sample x gain), in place; no saturation.
+// sample = trunc(sample x gain), in place, saturating to 16 bits (gains
+// between 0 and 1 never reach the limits); a NaN product gives 0.
 void audio_apply_gain(std::int16_t* samples, u64 count, double gain);
 
 // destination[i] += source[i] saturating to 16 bits for i < min(counts);
