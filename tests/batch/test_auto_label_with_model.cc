@@ -4,6 +4,7 @@
 #include "batch/FormatVadWorldTask.h"
 #include "batch/LabelFileName.h"
 #include "engine/sad_engine.h"
+#include "auto_label_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kRate = 8000;
+constexpr int kRate = kTestRate;
 
 class ModelEnvironment : public ::testing::Environment
 {
@@ -35,36 +36,6 @@ public:
 };
 
 const auto *const kModel = ::testing::AddGlobalTestEnvironment(new ModelEnvironment);
-
-// Noise with louder voiced stretches (a 140 Hz tone and harmonics whose
-// pitch wanders, in syllable-like pulses).
-std::vector<std::int16_t> signal(u64 length, const std::vector<std::pair<u64, u64>> &bursts,
-                                 unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> noise(0, 40);
-    std::vector<std::int16_t> s(length);
-    for (u64 i = 0; i < length; ++i)
-        s[i] = std::int16_t(noise(rng));
-    for (const auto &b : bursts) {
-        double phase = 0;
-        for (u64 i = b.first; i < b.second && i < length; ++i) {
-            const double t = double(i - b.first) / kRate;
-            phase += 2 * M_PI * (140 + 30 * std::sin(2 * M_PI * 1.5 * t)) / kRate;
-            const double envelope = 0.5 + 0.5 * std::sin(2 * M_PI * 4 * t);
-            double v = 0;
-            for (int h = 1; h <= 12; ++h)
-                v += std::sin(h * phase) / h;
-            s[i] = std::int16_t(std::max(-32000.0, std::min(32000.0, s[i] + 5000 * envelope * v)));
-        }
-    }
-    return s;
-}
-
-VadHandle *make_handle()
-{
-    return vad_create(kRate, 10, 0, 2, 100, 200, 0, 0.5);
-}
 
 // The new base name as the decision gives it for this file.
 QString expected_base(const QString &path, int mode, const QString &titles, int threshold, int left)
@@ -82,7 +53,7 @@ QString expected_base(const QString &path, int mode, const QString &titles, int 
     in.base_name = LabelFileName::base_name_of(path);
     in.left = left;
     in.signal_samples = n;
-    VadHandle *h = make_handle();
+    VadHandle *h = make_test_handle();
     std::vector<double> xs, ys;
     if (auto_label_needs_vad_curve(mode)) {
         vad_step_curve(h, s, n, 0, 0, xs, ys, 0, 0);
@@ -101,23 +72,6 @@ QString expected_base(const QString &path, int mode, const QString &titles, int 
     std::free(s);
     return d.new_base_name;
 }
-
-class ReportQueue : public FileProcessTask
-{
-public:
-    void file_finished(const QString &old_name, const QString &new_name) override
-    {
-        {
-            QMutexLocker lock(&m_lock);
-            reports[old_name] = new_name;
-        }
-        FileProcessTask::file_finished(old_name, new_name);
-    }
-    std::map<QString, QString> reports;
-
-private:
-    QMutex m_lock;
-};
 
 struct ModeCase {
     AutoLabelMode mode;
@@ -145,19 +99,19 @@ TEST_P(WithModel, WorkerNamesFilesAsTheDecisionDoes)
     const int count = int(files.size());
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QString::fromUtf8(files[i].name));
-        const std::vector<std::int16_t> s = signal(files[i].length, files[i].bursts, unsigned(i));
-        ASSERT_TRUE(audio_save_wav_s16(QFile::encodeName(path).constData(), s.data(), s.size(), kRate, 1));
+        const std::vector<std::int16_t> s = voiced_bursts(files[i].length, files[i].bursts, unsigned(i));
+        save_wav(path, s);
         const int left = count - 1 - i;
         expected[path] = dir.filePath(expected_base(path, int(c.mode), c.titles, c.threshold, left) + ".wav");
         q.add_file(path);
     }
-    auto *task = new FormatVadWorldTask(&q, make_handle(), int(c.mode), c.titles, c.threshold, 0, 0, 0);
+    auto *task = new FormatVadWorldTask(&q, make_test_handle(), int(c.mode), c.titles, c.threshold, 0, 0, 0);
     task->setAutoDelete(false);
     task->run();
     delete task;
 
     for (const auto &e : expected) {
-        EXPECT_EQ(q.reports[e.first].toStdString(), e.second.toStdString());
+        EXPECT_EQ(q.reports[e.first], QStringList{e.second});
         EXPECT_TRUE(QFile::exists(e.second));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), files.size());
@@ -175,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WithModel, TheSadCurveFindsTheVoicedStretch)
 {
     // The model hears the generated voice: the file's SAD curve has speech.
-    const std::vector<std::int16_t> s = signal(4 * kRate, {{8000, 20000}}, 1);
+    const std::vector<std::int16_t> s = voiced_bursts(4 * kRate, {{8000, 20000}}, 1);
     std::vector<double> xs, ys;
     const int found = sad_step_curve(kRate, s.data(), s.size(), xs, ys, false, 2, 0, 1600);
     EXPECT_EQ(found, 1);

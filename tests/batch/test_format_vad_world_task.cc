@@ -4,6 +4,7 @@
 #include "batch/FormatVadWorldTask.h"
 #include "batch/LabelFileName.h"
 #include "engine/sad_engine.h"
+#include "auto_label_fixtures.h"
 #include "file_helpers.h"
 
 #include <QDir>
@@ -24,42 +25,7 @@
 
 namespace {
 
-constexpr int kRate = 8000;
-
-// Quiet noise with voiced bursts (a 150 Hz tone with its harmonics) at the
-// given sample ranges.
-std::vector<std::int16_t> bursts_in_noise(u64 length, const std::vector<std::pair<u64, u64>> &bursts,
-                                          unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> noise(0, 60);
-    std::vector<std::int16_t> s(length);
-    for (u64 i = 0; i < length; ++i)
-        s[i] = std::int16_t(noise(rng));
-    for (const auto &b : bursts) {
-        for (u64 i = b.first; i < b.second && i < length; ++i) {
-            double v = 0;
-            for (int h = 1; h <= 8; ++h)
-                v += std::sin(2 * M_PI * 150 * h * double(i) / kRate) / h;
-            s[i] = std::int16_t(std::max(-32000.0, std::min(32000.0, s[i] + 6000 * v)));
-        }
-    }
-    return s;
-}
-
-void save_wav(const QString &path, const std::vector<std::int16_t> &s)
-{
-    ASSERT_TRUE(audio_save_wav_s16(QFile::encodeName(path).constData(), s.data(), s.size(), kRate, 1))
-        << path.toStdString();
-}
-
-// Detector parameters of these tests: mode 2, 100 ms minimum speech, 200 ms
-// minimum silence, no amplitude threshold, noise filter 0.5 (no neural
-// confirmation).
-VadHandle *make_handle()
-{
-    return vad_create(kRate, 10, 0, 2, 100, 200, 0, 0.5);
-}
+constexpr int kRate = kTestRate;
 
 // The VAD boundary list of a file as a fresh handle gives it.
 QString vad_times_of(const QString &path)
@@ -68,7 +34,7 @@ QString vad_times_of(const QString &path)
     std::int16_t *s = audio_load_mono(QFile::encodeName(path).constData(), &n, kRate, 0);
     if (!s)
         return QStringLiteral("<unreadable>");
-    VadHandle *h = make_handle();
+    VadHandle *h = make_test_handle();
     std::vector<double> xs, ys;
     vad_step_curve(h, s, n, 0, 0, xs, ys, 0, 0);
     vad_free(h);
@@ -76,28 +42,10 @@ QString vad_times_of(const QString &path)
     return BoundaryList::print(xs);
 }
 
-class ReportQueue : public FileProcessTask
-{
-public:
-    ~ReportQueue() { wait_for_tasks(); }
-    void file_finished(const QString &old_name, const QString &new_name) override
-    {
-        {
-            QMutexLocker lock(&m_lock);
-            reports[old_name].append(new_name);
-        }
-        FileProcessTask::file_finished(old_name, new_name);
-    }
-    std::map<QString, QStringList> reports;  // old name -> every new name reported
-
-private:
-    QMutex m_lock;
-};
-
 // Runs one task over the queue on this thread.
 void run_one_task(ReportQueue &q, int mode, const QString &titles, int threshold)
 {
-    auto *task = new FormatVadWorldTask(&q, make_handle(), mode, titles, threshold, 0, 0, 0);
+    auto *task = new FormatVadWorldTask(&q, make_test_handle(), mode, titles, threshold, 0, 0, 0);
     task->setAutoDelete(false);
     task->run();
     delete task;
@@ -113,8 +61,8 @@ TEST(FormatVadWorldTask, VadModeRenamesAWavAndRewritesOtherFormats)
     QTemporaryDir dir;
     const QString wav = dir.filePath("a.WAV");
     const QString other = dir.filePath("b.ogg");  // WAV content under another extension
-    save_wav(wav, bursts_in_noise(4 * kRate, {{8000, 16000}, {20000, 28000}}, 1));
-    save_wav(other, bursts_in_noise(3 * kRate, {{4000, 12000}}, 2));
+    save_wav(wav, voiced_bursts(4 * kRate, {{8000, 16000}, {20000, 28000}}, 1));
+    save_wav(other, voiced_bursts(3 * kRate, {{4000, 12000}}, 2));
     const QString wav_times = vad_times_of(wav);
     const QString other_times = vad_times_of(other);
     // Bursts show as speech: the lists have more than the two entries of silence.
@@ -145,8 +93,8 @@ TEST(FormatVadWorldTask, VadModeWithADestinationKeepsTheSources)
     QTemporaryDir dir, out;
     const QString labelled = dir.filePath(QString::fromUtf8("label-4_人声_男_0-10_hi.wav"));
     const QString plain = dir.filePath("p.ogg");
-    save_wav(labelled, bursts_in_noise(3 * kRate, {{6000, 14000}}, 3));
-    save_wav(plain, bursts_in_noise(2 * kRate, {{4000, 9000}}, 4));
+    save_wav(labelled, voiced_bursts(3 * kRate, {{6000, 14000}}, 3));
+    save_wav(plain, voiced_bursts(2 * kRate, {{4000, 9000}}, 4));
     const QString labelled_times = vad_times_of(labelled);
 
     ReportQueue q;
@@ -184,7 +132,7 @@ TEST(FormatVadWorldTask, ARewriteNeverReplacesAnotherFile)
 {
     QTemporaryDir dir, first, second;
     const QString src = dir.filePath("s.wav");
-    save_wav(src, bursts_in_noise(2 * kRate, {{4000, 10000}}, 5));
+    save_wav(src, voiced_bursts(2 * kRate, {{4000, 10000}}, 5));
 
     ReportQueue q;
     q.add_file(src);
@@ -261,7 +209,7 @@ void run_pool(ReportQueue &q, int threads, int mode, const QString &titles)
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
     for (int t = 0; t < threads; ++t)
-        pool.start(new FormatVadWorldTask(&q, make_handle(), mode, titles, 0, 0, 0, 0), 0);
+        pool.start(new FormatVadWorldTask(&q, make_test_handle(), mode, titles, 0, 0, 0, 0), 0);
     q.wait_for_tasks();
     pool.waitForDone();
 }
@@ -275,7 +223,7 @@ TEST(FormatVadWorldTask, EightThreadsLabelEveryFileOnce)
         // Distinct lengths make every file recognisable by its last boundary.
         const u64 length = u64(kRate + 40 * i);
         const QString path = dir.filePath(QString("f%1.wav").arg(i, 3, 10, QChar('0')));
-        save_wav(path, bursts_in_noise(length, {{2000, 5000}}, unsigned(i)));
+        save_wav(path, voiced_bursts(length, {{2000, 5000}}, unsigned(i)));
         sources.append(path);
     }
     ReportQueue q;
