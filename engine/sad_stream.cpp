@@ -5,10 +5,10 @@
 // what the search had found before the error.
 #include "engine/sad_stream.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
-#include "fstext/fstext-utils.h"
 
 namespace {
 
@@ -46,19 +46,18 @@ void advance(SadStream* s) {
     guarded(s, &s->decoder_failed, [&] { s->decoder->AdvanceDecoding(s->decodable.get()); });
 }
 
-// Input labels of the best path without final weights; false when there is
-// none, it is not linear, or the search failed.
-bool best_labels(SadStream* s, std::vector<int>* labels) {
+// Input labels of the best path without final weights, read straight from
+// the search (its best path is always linear, one label per decoded frame):
+// all of them, or the last `last` ones. False when there is none or the
+// search failed.
+bool best_labels(SadStream* s, std::vector<int>* labels, std::int64_t last = -1) {
     if (s->decoder_failed)
         return false;
-    bool linear = false;
+    bool found = false;
     guarded(s, &s->decoder_failed, [&] {
-        kaldi::Lattice path;
-        linear = s->decoder->GetBestPath(&path, false) &&
-                 fst::GetLinearSymbolSequence<kaldi::LatticeArc, int>(path, labels, nullptr,
-                                                                     nullptr);
+        found = s->decoder->GetBestPathInputLabels(labels, static_cast<kaldi::int32>(last));
     });
-    return linear && !s->decoder_failed;
+    return found && !s->decoder_failed && !labels->empty();
 }
 
 void finish_input(SadStream* s) {
@@ -124,22 +123,29 @@ int sad_stream_feed(SadStream* s, const std::int16_t* samples, u64 count, unsign
     s->frames_seen = decoded;
     const u64 undecoded = beyond_frames(*s, decoded);
 
-    std::vector<int> labels;
-    if (best_labels(s, &labels) && !labels.empty() && labels.back() != s->label + 1) {
-        const std::int64_t n = static_cast<std::int64_t>(labels.size());
-        s->label = labels.back() - 1;
-        // Length of the run of equal labels at the path's end, never reaching
-        // back to the previous change nor to the path's first label.
-        std::int64_t run = 1;
-        for (std::int64_t i = n - 2;
-             i > static_cast<std::int64_t>(s->change_index) && i >= 0 && labels[i] == labels[i + 1];
-             --i)
-            ++run;
-        s->since_change = frame_start(*s, run) + undecoded;
-        s->change_index = static_cast<u64>(n - 1);
-    } else {
+    // Path labels L[0] .. L[n-1], n = decoded. Only the end is read: the
+    // last label, and on a change the labels back to the previous change.
+    std::vector<int> tail;
+    if (!best_labels(s, &tail, 1) || tail.back() == s->label + 1) {
         s->since_change += count;
+        return s->label;
     }
+    const std::int64_t n = decoded;
+    const std::int64_t back_to = static_cast<std::int64_t>(s->change_index);
+    if (!best_labels(s, &tail, std::max<std::int64_t>(1, n - 1 - back_to))) {
+        s->since_change += count;
+        return s->label;
+    }
+    const std::int64_t first = n - static_cast<std::int64_t>(tail.size());  // index of tail[0]
+    auto L = [&](std::int64_t i) { return tail[static_cast<std::size_t>(i - first)]; };
+    s->label = L(n - 1) - 1;
+    // Length of the run of equal labels at the path's end, never reaching
+    // back to the previous change nor to the path's first label.
+    std::int64_t run = 1;
+    for (std::int64_t i = n - 2; i > back_to && i >= first && L(i) == L(i + 1); --i)
+        ++run;
+    s->since_change = frame_start(*s, run) + undecoded;
+    s->change_index = static_cast<u64>(n - 1);
     return s->label;
 }
 
@@ -158,8 +164,7 @@ int sad_stream_finish(SadStream* s, u64* fed_out, u64* start_out, u64* end_out) 
     advance(s);
 
     std::vector<int> labels;
-    if (s->decoder_failed || s->decoder->NumFramesDecoded() == 0 || !best_labels(s, &labels) ||
-        labels.empty())
+    if (s->decoder_failed || s->decoder->NumFramesDecoded() == 0 || !best_labels(s, &labels))
         return 0;
 
     bool found = false;

@@ -30,7 +30,7 @@ FasterDecoder::Token::Token(const Arc &a, Token *p) : arc(a), prev(p), refs(1) {
 void FasterDecoder::Release(Token *tok) {
   while (--tok->refs == 0) {
     Token *prev = tok->prev;
-    delete tok;
+    token_pool_.Delete(tok);
     if (!prev) return;
     tok = prev;
   }
@@ -65,7 +65,7 @@ void FasterDecoder::InitDecoding() {
   const StateId start = fst_.Start();
   KALDI_ASSERT(start != fst::kNoStateId);
   const Arc entry(0, 0, Weight::One(), start);
-  toks_.Insert(start, new Token(entry, nullptr));
+  toks_.Insert(start, token_pool_.New(entry, nullptr));
   ProcessNonemitting(std::numeric_limits<float>::max());
   num_frames_decoded_ = 0;
 }
@@ -100,28 +100,46 @@ bool FasterDecoder::ReachedFinal() const {
   return reached;
 }
 
-bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs) {
-  fst_out->DeleteStates();
-  const bool is_final = ReachedFinal();
+FasterDecoder::Token *FasterDecoder::BestToken(bool *is_final) const {
+  *is_final = ReachedFinal();
   Token *best = nullptr;
-  if (!is_final) {
+  if (!*is_final) {
     toks_.ForEach([&](Table::Index i) {
       Token *tok = toks_.At(i).value;
       if (!best || Worse(best, tok)) best = tok;
     });
-  } else {
-    // Only final states compete, each with its final cost.
-    const double inf = std::numeric_limits<double>::infinity();
-    double best_cost = inf;
-    toks_.ForEach([&](Table::Index i) {
-      const auto &entry = toks_.At(i);
-      const double cost = entry.value->cost + fst_.Final(entry.key).Value();
-      if (cost < best_cost && cost != inf) {
-        best_cost = cost;
-        best = entry.value;
-      }
-    });
+    return best;
   }
+  // Only final states compete, each with its final cost.
+  const double inf = std::numeric_limits<double>::infinity();
+  double best_cost = inf;
+  toks_.ForEach([&](Table::Index i) {
+    const auto &entry = toks_.At(i);
+    const double cost = entry.value->cost + fst_.Final(entry.key).Value();
+    if (cost < best_cost && cost != inf) {
+      best_cost = cost;
+      best = entry.value;
+    }
+  });
+  return best;
+}
+
+bool FasterDecoder::GetBestPathInputLabels(std::vector<int32> *ilabels, int32 max_labels) const {
+  bool is_final = false;
+  const Token *best = BestToken(&is_final);
+  ilabels->clear();
+  if (!best) return false;
+  const size_t limit = max_labels < 0 ? std::numeric_limits<size_t>::max() : max_labels;
+  for (const Token *tok = best; tok && ilabels->size() < limit; tok = tok->prev)
+    if (tok->arc.ilabel != 0) ilabels->push_back(tok->arc.ilabel);
+  std::reverse(ilabels->begin(), ilabels->end());
+  return true;
+}
+
+bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs) {
+  fst_out->DeleteStates();
+  bool is_final = false;
+  Token *best = BestToken(&is_final);
   if (!best) return false;
 
   // Walk back to the start; each token's cost step splits into the graph
@@ -263,7 +281,7 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
         const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
         const double weight = arc.weight.Value() + tok->cost + ac_cost;
         if (weight >= next_cutoff) continue;  // pruned
-        Token *next = new Token(arc, ac_cost, tok);
+        Token *next = token_pool_.New(arc, ac_cost, tok);
         const auto slot = toks_.Insert(arc.nextstate, next);
         if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
         KeepBetter(slot.first, slot.second, next);
@@ -285,12 +303,12 @@ void FasterDecoder::ProcessNonemitting(double cutoff) {
     queue_.pop_back();
     const StateId state = toks_.At(slot).key;
     Token *tok = toks_.At(slot).value;
-    if (tok->cost > cutoff) continue;
+    if (tok->cost > cutoff || !HasEpsilonArcs(state)) continue;
     KALDI_ASSERT(state == tok->arc.nextstate);
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel != 0) continue;
-      Token *next = new Token(arc, tok);
+      Token *next = token_pool_.New(arc, tok);
       if (next->cost > cutoff) {
         Release(next);
         continue;
@@ -299,6 +317,18 @@ void FasterDecoder::ProcessNonemitting(double cutoff) {
       if (KeepBetter(found.first, found.second, next)) queue_.push_back(found.first);
     }
   }
+}
+
+bool FasterDecoder::HasEpsilonArcs(StateId state) {
+  if (static_cast<size_t>(state) >= epsilon_arcs_.size())
+    epsilon_arcs_.resize(static_cast<size_t>(state) + 1, -1);
+  signed char &known = epsilon_arcs_[state];
+  if (known < 0) {
+    known = 0;
+    for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next())
+      if (aiter.Value().ilabel == 0) known = 1;
+  }
+  return known == 1;
 }
 
 }  // namespace kaldi

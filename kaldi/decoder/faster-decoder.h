@@ -10,6 +10,7 @@
 #include <fst/fstlib.h>
 
 #include "base/kaldi-types.h"
+#include "decoder/object-pool.h"
 #include "decoder/token-hash.h"
 #include "fstext/kaldi-lattice.h"
 #include "itf/decodable-itf.h"
@@ -80,6 +81,13 @@ class FasterDecoder {
   // fst_out empty) when no token is active.
   bool GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs = true);
 
+  // The input labels (epsilons left out) of the path GetBestPath gives, read
+  // straight from the search without building a lattice: one per decoded
+  // frame, or only the last max_labels of them when that is 0 or more (the
+  // cost is that of the labels read). False (and no labels) when no token
+  // is active.
+  bool GetBestPathInputLabels(std::vector<int32> *ilabels, int32 max_labels = -1) const;
+
  private:
   // One hypothesis: the arc that led here and the hypothesis before it.
   // Hypotheses share their history, so they are reference counted.
@@ -91,9 +99,11 @@ class FasterDecoder {
     Token(const Arc &a, BaseFloat ac_cost, Token *p);
     Token(const Arc &a, Token *p);
   };
-  static void Release(Token *tok);
+  void Release(Token *tok);
   // True when a is worse than b.
   static bool Worse(const Token *a, const Token *b) { return a->cost > b->cost; }
+  // The token GetBestPath traces back from; null when none is active.
+  Token *BestToken(bool *is_final) const;
 
   typedef TokenHash<StateId, Token *> Table;
   typedef std::vector<std::pair<StateId, Token *>> TokenList;
@@ -106,6 +116,8 @@ class FasterDecoder {
   // arcs that follow.
   double ProcessEmitting(DecodableInterface *decodable);
   void ProcessNonemitting(double cutoff);
+  // True when `state` has an arc without input label; learnt once per state.
+  bool HasEpsilonArcs(StateId state);
   // Keeps the better of the table's token at `slot` and `tok`; true when
   // tok took the place.
   bool KeepBetter(Table::Index slot, bool inserted, Token *tok);
@@ -115,6 +127,8 @@ class FasterDecoder {
 
   const fst::Fst<fst::StdArc> &fst_;
   FasterDecoderOptions config_;
+  ObjectPool<Token> token_pool_;  // before toks_: tokens outlive no pool
+  std::vector<signed char> epsilon_arcs_;  // per state: -1 unknown, 0 no, 1 yes
   Table toks_;
   TokenList prev_toks_;
   std::vector<Table::Index> queue_;

@@ -28,11 +28,20 @@ struct Path {
   LatticeWeight weight;
 };
 
+// The best path as a lattice, read back; its input labels must be those the
+// decoder also gives without building a lattice.
 Path BestPath(FasterDecoder *decoder, bool use_final_probs) {
   Lattice lat;
   Path p;
-  if (!decoder->GetBestPath(&lat, use_final_probs)) return p;
+  std::vector<int> direct;
+  const bool any = decoder->GetBestPathInputLabels(&direct);
+  if (!decoder->GetBestPath(&lat, use_final_probs)) {
+    EXPECT_FALSE(any);
+    return p;
+  }
   p.ok = fst::GetLinearSymbolSequence(lat, &p.ilabels, &p.olabels, &p.weight);
+  EXPECT_TRUE(any);
+  EXPECT_EQ(direct, p.ilabels);
   return p;
 }
 
