@@ -3,12 +3,14 @@
 #include "batch/FileProcessTask.h"
 
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -256,6 +258,45 @@ TEST(FileQueueTask, WaitCoversTasksNeverStarted)
     delete new CountingTask(&q, &m, &seen, &dup);
     q.wait_for_tasks();  // returns: the deleted task no longer counts
     SUCCEED();
+}
+
+// A task that holds its file until released and notes when its run ends.
+class HeldTask : public FileQueueTask
+{
+public:
+    HeldTask(FileProcessTask *owner, QSemaphore *entered, QSemaphore *release, QAtomicInt *ended)
+        : FileQueueTask(owner), m_entered(entered), m_release(release), m_ended(ended) {}
+
+protected:
+    QString handle_file(const QString &path, int) override
+    {
+        m_entered->release();
+        m_release->acquire();
+        return path;
+    }
+    void run_ended() override { m_ended->ref(); }
+
+private:
+    QSemaphore *m_entered, *m_release;
+    QAtomicInt *m_ended;
+};
+
+TEST(FileQueueTask, ResetWaitsForThePreviousRunsTasks)
+{
+    RecordingQueue q;
+    q.add_file("a");
+    QSemaphore entered, release;
+    QAtomicInt ended;
+    QThreadPool pool;
+    pool.start(new HeldTask(&q, &entered, &release, &ended), 0);
+    entered.acquire();  // the task is working on its file
+    std::thread releaser([&release] { release.release(); });
+    q.reset_queue();
+    // reset_queue returned, so the task has made its last take.
+    EXPECT_EQ(ended.loadAcquire(), 1);
+    EXPECT_EQ(q.counters().total, 0);
+    releaser.join();
+    pool.waitForDone();
 }
 
 }  // namespace
