@@ -4,7 +4,7 @@
 // A recording carries its label in its file name,
 //   id _ type _ gender _ times _ content [_ more] extension
 // for example "label-4_人声__0-8000-24000-32000_.wav". The id is "label-" and a
-// number (copies and transcript pieces append "-" and a number), gender is "",
+// number (copies and transcript segments append "-" and a number), gender is "",
 // "男", "女" or "中性", times is the BoundaryList and content free text.
 //
 // Plain functions of strings: safe on any thread.

@@ -5,7 +5,7 @@
 #include "batch/LabelFileName.h"
 #include "engine/sad_engine.h"
 #include "auto_label_fixtures.h"
-#include "file_helpers.h"
+#include "text_files.h"
 
 #include <QDir>
 #include <QFile>

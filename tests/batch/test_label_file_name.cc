@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ".wav", 6},
         // Every field empty but the id.
         NameCase{"label-2____.wav", true, "label-2", "", "", "", "", ".wav", 5},
-        // Copies and transcript pieces extend the id.
+        // Copies and transcript segments extend the id.
         NameCase{"label-12-3_voice__0-400-9600_.wav", true, "label-12-3", "voice", "", "0-400-9600", "",
                  ".wav", 5},
         // No '.': all base name, empty extension.
@@ -154,7 +154,7 @@ TEST(LabelTabLine, SecondsWithThreeDecimals)
     EXPECT_EQ(LabelTabLine::seconds_text(9600), QString("1.200"));
     EXPECT_EQ(LabelTabLine::seconds_text(1), QString("0.000"));
     EXPECT_EQ(LabelTabLine::seconds_text(80000000), QString("10000.000"));
-    // A transcript piece ends with speech.
+    // A transcript segment ends with speech.
     const QStringList lines = LabelTabLine::lines_from_boundaries(
         "p", BoundaryList::parse("0-400-9600"), LabelTabLine::KeepZeroLength);
     ASSERT_EQ(lines.size(), 2);

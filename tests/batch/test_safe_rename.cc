@@ -1,6 +1,6 @@
 // Moves and writes that never replace an existing file.
 #include "batch/SafeRename.h"
-#include "file_helpers.h"
+#include "text_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-// Small file helpers shared by the batch tests.
+// Reading and writing small text files in the batch tests.
 #pragma once
 
 #include <QByteArray>
