@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 
@@ -51,8 +52,9 @@ void vad_common_reset(VadHandle* h) {
 
 VadHandle* vad_create(int rate, int frame_ms, u64 buffer_ms, int mode, int min_activity_ms,
                       int min_silence_ms, int threshold, double filter) {
-    // A frame shorter than one sample would never be taken out of the ring.
-    if (frame_ms <= 0 || rate / 1000 <= 0)
+    // A frame shorter than one sample would never be taken out of the ring;
+    // one too long to count in 32 bits cannot be buffered either.
+    if (frame_ms <= 0 || rate / 1000 <= 0 || frame_ms > INT32_MAX / (rate / 1000))
         return nullptr;
     FvadPtr fvad = fvad_open(rate, mode);
     if (!fvad)
@@ -67,6 +69,10 @@ VadHandle* vad_create(int rate, int frame_ms, u64 buffer_ms, int mode, int min_a
         const u64 spms = static_cast<u64>(h->samples_per_ms);
         const u64 frame = static_cast<u64>(h->frame_samples);
         const u64 span_ms = std::max({buffer_ms, 2 * static_cast<u64>(frame_ms), spms * 1000});
+        // A ring whose size does not fit in 64 bits cannot be allocated; left
+        // to wrap, it would come out tiny or empty.
+        if (span_ms > (UINT64_MAX - (frame - 1)) / spms)
+            return nullptr;
         h->capacity = (spms * span_ms + frame - 1) / frame * frame;
         h->ring.assign(h->capacity, 0);
         store_params(h.get(), mode, min_activity_ms, min_silence_ms, threshold, filter);

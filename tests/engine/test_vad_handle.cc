@@ -43,6 +43,16 @@ TEST(VadHandleCreate, RefusedRatesGiveNoHandle) {
     }
 }
 
+// A frame of no samples would never leave the ring; a frame or a ring whose
+// size does not fit its type (2^61 ms x 8 wraps to an empty ring) is refused
+// rather than built too small.
+TEST(VadHandleCreate, UnusableSizesGiveNoHandle) {
+    for (int frame_ms : {0, -10, INT32_MAX / 8 + 1})
+        EXPECT_EQ(vad_create(8000, frame_ms, 0, 0, 50, 150, 300, 0.5), nullptr) << frame_ms;
+    for (u64 buffer_ms : {u64{1} << 61, UINT64_MAX})
+        EXPECT_EQ(vad_create(8000, 10, buffer_ms, 0, 50, 150, 300, 0.5), nullptr) << buffer_ms;
+}
+
 struct CapacityCase {
     int rate;
     int frame_ms;
@@ -313,6 +323,30 @@ TEST(VadHandleStart, FirstStartAfterResetPassesTheFirstGate) {
     EXPECT_NEAR(c.xs[2], 11200, 80);
 }
 
+struct FirstGateCase {
+    double filter;
+    bool restarts;
+};
+
+// After an accepted loud start, a quieter run (mean about 1500) must pass the
+// speech mean scaled by the level: at 0 (stored 1e-8) it does; at 0.5, and at
+// 0.8 without a model, it stays out.
+TEST(VadHandleStart, FirstGateScalesTheSpeechMeanByTheLevel) {
+    const FirstGateCase cases[] = {{0.0, true}, {0.5, false}, {0.8, false}};
+    Signal s = quiet_noise(64000);
+    put_noise(s, 8000, 11200, 16000);
+    put_noise(s, 32000, 35200, 3000);
+    for (const auto& c : cases) {
+        HandlePtr h = make_handle({0, 200, 150, 300, c.filter});
+        const Curve curve = vad_curve(h.get(), s);
+        ASSERT_EQ(curve.xs.size(), c.restarts ? 6u : 4u) << c.filter;
+        EXPECT_NEAR(curve.xs[1], 8000, 80) << c.filter;
+        if (c.restarts) {
+            EXPECT_NEAR(curve.xs[3], 32000, 80) << c.filter;
+        }
+    }
+}
+
 // ------------------------------------------------------------ noise filter
 
 struct FilterCase {
@@ -335,6 +369,26 @@ TEST(VadHandleFilter, QuieterSpeechAfterLoudSpeech) {
         ASSERT_EQ(curve.xs.size(), 4u) << c.filter;
         EXPECT_EQ(curve.xs[1], 8000) << c.filter;
         EXPECT_EQ(curve.xs[2], c.end) << c.filter;
+    }
+}
+
+struct LoudFrameCase {
+    int peak;    // of the quieter burst; its mean is about half
+    double end;  // where the speech ends
+};
+
+// Rule (b) spares frames whose mean reaches 2000 even when they lie below
+// half the speech mean (about 6000 here).
+TEST(VadHandleFilter, FramesOfTwoThousandAreNeverQuiet) {
+    const LoudFrameCase cases[] = {{3600, 16000}, {5200, 24000}};
+    for (const auto& c : cases) {
+        Signal s = quiet_noise(40000);
+        put_noise(s, 8000, 16000, 12000);
+        put_noise(s, 16000, 24000, c.peak, 3);
+        HandlePtr h = make_handle({0, 50, 150, 300, 0.5});
+        const Curve curve = vad_curve(h.get(), s);
+        ASSERT_EQ(curve.xs.size(), 4u) << c.peak;
+        EXPECT_EQ(curve.xs[2], c.end) << c.peak;
     }
 }
 

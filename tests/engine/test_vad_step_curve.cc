@@ -28,6 +28,10 @@ TEST(VadStepCurve, NullHandleOrShortSignalAppendsNothing) {
     vad_step_curve(h.get(), s.data(), s.size(), 250, 100, c.xs, c.ys, 0, 0);
     EXPECT_TRUE(c.xs.empty());
     EXPECT_TRUE(c.ys.empty());
+    // No samples: nothing to feed or to refine, whatever n says.
+    vad_step_curve(h.get(), nullptr, 16000, 250, 100, c.xs, c.ys, 3, 3);
+    EXPECT_TRUE(c.xs.empty());
+    EXPECT_TRUE(c.ys.empty());
 }
 
 TEST(VadStepCurve, NoSpeechIsOneNonSpeechSegment) {
@@ -259,6 +263,15 @@ TEST(VadCurveRefine, EndMovesBackOverTheUnvoicedTail) {
     EXPECT_GE(xs[2], 8000);
     EXPECT_LE(xs[2], 9200);
     EXPECT_EQ(static_cast<long long>(9600 - xs[2]) % 80, 0);
+}
+
+// A scan ends at the first frame outside the signal: an end followed by
+// voiced loud frames up to the signal's end stops there, and a start before
+// the signal leaves its end in place.
+TEST(VadCurveRefine, ScanStopsAtTheSignalsEdges) {
+    const Signal s = burst_signal(16000, 4000, 16000);
+    EXPECT_EQ(refined({0, 4000, 6000, 20000}, 2, s), (Points{0, 4000, 16000, 20000}));
+    EXPECT_EQ(refined({0, -160, 6000, 16000}, 2, s), (Points{0, -160, 6000, 16000}));
 }
 
 // A second speech segment is refined from its own neighbours.
