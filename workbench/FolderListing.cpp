@@ -44,7 +44,9 @@ QString tallyText(const QMap<QString, int> &tally, const QString &emptyName)
 {
     QString text;
     for (auto it = tally.cbegin(); it != tally.cend(); ++it)
-        text += QStringLiteral("%1:%2 ").arg(it.key().isEmpty() ? emptyName : it.key()).arg(it.value());
+        // One arg() call, so that a '%' in a name is not taken for a marker.
+        text += QStringLiteral("%1:%2 ").arg(it.key().isEmpty() ? emptyName : it.key(),
+                                             QString::number(it.value()));
     return text + QLatin1Char('\t');
 }
 

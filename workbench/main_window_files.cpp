@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include <QFileDialog>
+#include <QSignalBlocker>
 
 #include "batch/SafeRename.h"
 #include "workbench/FolderListing.h"
-#include "workbench/MessageBoxes.h"
 
 namespace {
 
@@ -22,6 +22,14 @@ void appendRow(QListWidget *list, const QString &name)
     auto *item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     list->addItem(item);
+}
+
+// Emptying the list moves its current row to -1; the loaded file, its row
+// and its view stay until the user chooses a row.
+void clearKeepingTheLoad(QListWidget *list)
+{
+    const QSignalBlocker quiet(list);
+    list->clear();
 }
 
 } // namespace
@@ -49,7 +57,7 @@ void Zorvel::select_dir()
 
 void Zorvel::dir_refresh()
 {
-    ui.listWidget_files->clear();
+    clearKeepingTheLoad(ui.listWidget_files);
     QString folder = ui.lineEdit_dir->text();
     if (folder.isEmpty()) {
         folder = choose_sound_folder();
@@ -72,16 +80,13 @@ void Zorvel::dir_refresh()
             continue;
         }
         // An older six-field name is given its current form on disk; the
-        // rename never replaces another file.
+        // rename never replaces another file, and a failed one is silent:
+        // the file keeps its old name and is counted by its current fields.
         const QString current = FolderListing::currentFormName(name);
-        if (!current.isEmpty()) {
-            const QString from = folder + QLatin1Char('/') + name;
-            if (SafeRename::rename_no_replace(from, folder + QLatin1Char('/') + current))
-                name = current;
-            else
-                MessageBoxes::warning(this, from + QStringLiteral(" rename ") + current
-                                                + QStringLiteral(" failed"));
-        }
+        if (!current.isEmpty()
+            && SafeRename::rename_no_replace(folder + QLatin1Char('/') + name,
+                                             folder + QLatin1Char('/') + current))
+            name = current;
         FolderListing::countName(current.isEmpty() ? name : current, counts);
     }
     update_counts();
@@ -97,7 +102,7 @@ void Zorvel::filter_files()
             std::sort(file_names.begin(), file_names.end(), compare_file_names);
         }
     } else {
-        ui.listWidget_files->clear();
+        clearKeepingTheLoad(ui.listWidget_files);
     }
 
     const int cap = ui.spinBox_maxsize->value();

@@ -98,6 +98,16 @@ inline bool writeWav(const QString &path, const std::vector<std::int16_t> &sampl
     return audio_save_wav_s16(path.toLocal8Bit().constData(), samples.data(), samples.size(), 8000, 1);
 }
 
+// Copies the fixture SAD model's four files into folder.
+inline bool copyModelFiles(const QString &folder)
+{
+    const QString models = QStringLiteral(ZORVEL_FIXTURES_DIR "/kaldi-ref/models/tdnn");
+    for (const char *name : {"HCLG.fst", "final.raw", "mfcc.conf", "post_output.vec"})
+        if (!QFile::copy(models + "/" + name, folder + "/" + name))
+            return false;
+    return true;
+}
+
 // An empty file: enough for the listing, which reads names only.
 inline bool touchFile(const QString &path)
 {

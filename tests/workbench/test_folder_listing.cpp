@@ -9,6 +9,7 @@
 
 #include "WorkbenchTestSupport.h"
 #include "workbench/FolderListing.h"
+#include "workbench/PcmPlot.h"
 #include "workbench/main_window.h"
 
 using FolderListing::lessThan;
@@ -114,6 +115,10 @@ private slots:
         QCOMPARE(none.count, QString("总数:0 已标注:0 未标注:0 本次标注:0 \t"));
         empty["type"]["x"] = -1; // a tally that fell below zero is still shown
         QCOMPARE(FolderListing::countTexts(empty).type, QString("x:-1 \t"));
+        FolderListing::Counts marked; // a name's '%' is text, not a marker
+        FolderListing::countName("label-1_a%2b_%1_0-8_.wav", marked);
+        QCOMPARE(FolderListing::countTexts(marked).type, QString("a%2b:1 \t"));
+        QCOMPARE(FolderListing::countTexts(marked).gender, QString("%1:1 \t"));
     }
 
     void labellingFilter_data()
@@ -194,6 +199,29 @@ private slots:
         QCOMPARE(window.ui.listWidget_files->count(), 4);
     }
 
+    // Listing again or filtering changes neither the loaded file nor its view.
+    void listingKeepsTheLoadedFile()
+    {
+        ScratchCurrentDir cwd;
+        const QString wav = cwd.makeWavFolder();
+        QVERIFY(writeWav(wav + "/a.wav", toneBursts(8000, {{800, 2400}})));
+        QVERIFY(touchFile(wav + "/b.wav"));
+        MessageRecorder boxes;
+        Zorvel window;
+        window.ui.checkBox_autoplay->setChecked(false);
+        window.ui.listWidget_files->setCurrentRow(0);
+        QCOMPARE(window.current_file, wav + "/a.wav");
+        QSignalSpy loads(window.ui.listWidget_files, &QListWidget::currentRowChanged);
+
+        window.ui.toolButton_dir_refresh->click();
+        QCOMPARE(window.ui.listWidget_files->count(), 2);
+        window.ui.toolButton_filter_files->click();
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(window.current_row, 0);
+        QCOMPARE(window.current_file, wav + "/a.wav");
+        QCOMPARE(window.ui.widget_pcm->findChildren<PcmPlot *>().size(), 1);
+    }
+
     void capOnListedRows_data()
     {
         QTest::addColumn<int>("cap");
@@ -241,7 +269,7 @@ private slots:
     }
 
     // The current name is taken already: nothing is replaced, the old name
-    // stays, the user is told, and the count uses the five remaining fields.
+    // stays without a message, and the count uses the five remaining fields.
     void olderNameNeverReplacesAFile()
     {
         ScratchCurrentDir cwd;
@@ -255,8 +283,7 @@ private slots:
         Zorvel window;
         QVERIFY(QFile::exists(older));
         QCOMPARE(QFileInfo(taken).size(), takenSize);
-        QCOMPARE(boxes.warningTexts().last(),
-                 older + " rename " + QString::fromUtf8("label-3_人声_男_0-800_内容.wav") + " failed");
+        QCOMPARE(boxes.warningTexts(), QStringList({"load model failed"}));
         QVERIFY(window.file_names.contains(QString::fromUtf8("label-3_人声_x_男_0-800_内容.wav")));
         QCOMPARE(window.counts["gender"][QString::fromUtf8("男")], 2);
     }

@@ -79,9 +79,7 @@ private slots:
 
     void labelledFileGivesEveryCurve()
     {
-        const QString models = QStringLiteral(ZORVEL_FIXTURES_DIR "/kaldi-ref/models/tdnn");
-        for (const char *name : {"HCLG.fst", "final.raw", "mfcc.conf", "post_output.vec"})
-            QVERIFY2(QFile::copy(models + "/" + name, cwd->path() + "/" + name), name);
+        QVERIFY(copyModelFiles(cwd->path()));
         Zorvel window;
         boxes->warnings.clear();
         window.ui.checkBox_autoplay->setChecked(false);
@@ -147,9 +145,58 @@ private slots:
         PcmPlot *plot = views(window).value(0);
         QVERIFY(plot);
         QVERIFY(!curve(plot, "label"));
-        // Without a label the detectors' curve is chosen.
-        QCOMPARE(window.ui.comboBox_label_vad->currentText(),
-                 QString(sad_global_model() ? "sad" : "vad"));
+        // Without a label and without a model the VAD curve is chosen.
+        QVERIFY(!sad_global_model());
+        QCOMPARE(window.ui.comboBox_label_vad->currentText(), QString("vad"));
+    }
+
+    // An empty boundary field leaves the choice to the detectors: "sad" with
+    // a model while its switch shows it, else "vad".
+    void emptyBoundariesChooseADetector_data()
+    {
+        QTest::addColumn<int>("sadSwitch");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("sad shown") << int(Qt::Checked) << "sad";
+        QTest::newRow("sad off") << int(Qt::Unchecked) << "vad";
+    }
+
+    void emptyBoundariesChooseADetector()
+    {
+        QFETCH(int, sadSwitch);
+        QVERIFY(copyModelFiles(cwd->path()));
+        const QString name = QString::fromUtf8("label-5_人声_女__x.wav");
+        QVERIFY(QFile::copy(wav + "/b.wav", wav + "/" + name));
+        Zorvel window;
+        window.ui.checkBox_autoplay->setChecked(false);
+        window.ui.checkBox_show_sad->setCheckState(Qt::CheckState(sadSwitch));
+        window.ui.listWidget_files->setCurrentRow(listOnly(window, name));
+        QTEST(window.ui.comboBox_label_vad->currentText(), "chosen");
+        QCOMPARE(window.ui.comboBox_label_type->currentText(), QString("人声"));
+        QCOMPARE(window.ui.comboBox_label_gender->currentText(), QString("女"));
+        PcmPlot *plot = views(window).value(0);
+        QVERIFY(plot);
+        QVERIFY(!curve(plot, "label"));
+        QVERIFY(curve(plot, "sad"));
+        QCOMPARE(curve(plot, "sad")->isVisible(), sadSwitch == Qt::Checked);
+    }
+
+    // The window's handle is made once; later loads give it the detector
+    // row's values, so a changed spin box acts on the next load.
+    void detectorRowReachesTheHandle()
+    {
+        Zorvel window;
+        window.ui.checkBox_autoplay->setChecked(false);
+        const int row = listOnly(window, "b.wav");
+        window.set_current_file(row);
+        VadHandle *const handle = window.vad_handle;
+        QVERIFY(handle);
+        QVERIFY(curve(views(window).first(), "vad")->dataSize() > 2); // speech found
+
+        // No burst reaches the minimum speech time of one second.
+        window.ui.spinBox_vad_min_activity_time->setValue(1000);
+        window.set_current_file(row);
+        QCOMPARE(window.vad_handle, handle);
+        QCOMPARE(curve(views(window).first(), "vad")->dataSize(), size_t(2));
     }
 
     // A name with the prefix but fewer than five fields sets nothing but
@@ -171,6 +218,7 @@ private slots:
     // the detector curves that are not selected.
     void selectedCurveAndHalfOnSwitches()
     {
+        QVERIFY(copyModelFiles(cwd->path()));
         Zorvel window;
         window.ui.checkBox_autoplay->setChecked(false);
         window.ui.comboBox_label_vad->setCurrentText("label");
@@ -180,9 +228,9 @@ private slots:
         QCOMPARE(window.ui.comboBox_label_vad->currentText(), QString("label"));
         PcmPlot *plot = views(window).value(0);
         QVERIFY(plot);
+        QVERIFY(curve(plot, "vad") && curve(plot, "sad"));
         QVERIFY(!curve(plot, "vad")->isVisible());
-        if (QwtPlotCurve *sad = curve(plot, "sad"))
-            QVERIFY(!sad->isVisible());
+        QVERIFY(!curve(plot, "sad")->isVisible());
     }
 
     void reloadReplacesTheView()

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "WorkbenchTestSupport.h"
+#include "workbench/AppIdentity.h"
 #include "workbench/main_window.h"
 
 namespace {
@@ -26,8 +27,6 @@ QStringList shownWidgets(QLayout *row)
                 names << widget->objectName();
     return names;
 }
-
-const QStringList kModelFiles = {"HCLG.fst", "final.raw", "mfcc.conf", "post_output.vec"};
 
 // A pool task that holds each file for a moment and notes when it has left
 // the queue for good.
@@ -58,6 +57,16 @@ class TestMainWindowStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void identityForQt()
+    {
+        AppIdentity::apply();
+        QCOMPARE(QCoreApplication::organizationName(), QString("Kestuna"));
+        QCOMPARE(QCoreApplication::applicationName(), QString("zorvel"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0"));
+        QCOMPARE(QCoreApplication::organizationDomain(), QString(AppIdentity::kOrganizationDomain));
+        QCOMPARE(QSettings::defaultFormat(), QSettings::IniFormat);
+    }
+
     void withoutModelOrFolder()
     {
         ScratchCurrentDir cwd;
@@ -130,9 +139,7 @@ private slots:
     void withModelFiles()
     {
         ScratchCurrentDir cwd;
-        const QString models = QStringLiteral(ZORVEL_FIXTURES_DIR "/kaldi-ref/models/tdnn");
-        for (const QString &name : kModelFiles)
-            QVERIFY2(QFile::copy(models + "/" + name, cwd.path() + "/" + name), qPrintable(name));
+        QVERIFY(copyModelFiles(cwd.path()));
         MessageRecorder boxes;
         Zorvel window;
         QVERIFY(sad_global_model());
