@@ -99,15 +99,23 @@ std::vector<std::string> model_folders(const std::vector<std::string>& args) {
     return {fx + "tdnn", fx + "stats", std::string(ZORVEL_SOURCE_DIR) + "/demo/model"};
 }
 
-// The whole-buffer path step by step, then sad_detect itself.
-bool bench_detect_model(const std::string& folder, const std::vector<std::int16_t>& signal) {
+// Makes `folder` the process-wide model (sad_detect reads that one) and
+// names it in the report; null when it does not load.
+std::shared_ptr<SadModel> load_model(const std::string& folder) {
     if (!sad_global_load(folder.c_str())) {
         std::fprintf(stderr, "cannot load model %s\n", folder.c_str());
-        return false;
+        return nullptr;
     }
-    const std::shared_ptr<SadModel> model = sad_global_acquire();
-    const Reference* ref = reference_for(folder);
     std::printf("%s\n", folder.c_str());
+    return sad_global_acquire();
+}
+
+// The whole-buffer path step by step, then sad_detect itself.
+bool bench_detect_model(const std::string& folder, const std::vector<std::int16_t>& signal) {
+    const std::shared_ptr<SadModel> model = load_model(folder);
+    if (!model)
+        return false;
+    const Reference* ref = reference_for(folder);
 
     BenchTimer t_features;
     Matrix<BaseFloat> feats = sad_whole_features(*model, signal.data(), signal.size(), kRate);
@@ -139,13 +147,10 @@ bool bench_detect_model(const std::string& folder, const std::vector<std::int16_
 // The streaming path: features alone, features with the looped network,
 // the decoder over the network's scores, then a SadStream itself.
 bool bench_stream_model(const std::string& folder, const std::vector<std::int16_t>& signal) {
-    if (!sad_global_load(folder.c_str())) {
-        std::fprintf(stderr, "cannot load model %s\n", folder.c_str());
+    const std::shared_ptr<SadModel> model = load_model(folder);
+    if (!model)
         return false;
-    }
-    const std::shared_ptr<SadModel> model = sad_global_acquire();
     const Reference* ref = reference_for(folder);
-    std::printf("%s\n", folder.c_str());
     const u64 n = signal.size();
 
     BenchTimer t_features;

@@ -147,6 +147,17 @@ inline void copy_model(const std::string& from, const TempDir& to) {
         fs::copy_file(fs::path(from) / f, to.file(f), fs::copy_options::overwrite_existing);
 }
 
+// A graph of one final state with a free self-loop on each label.
+inline void write_free_graph(const std::string& path, std::initializer_list<int> labels) {
+    fst::StdVectorFst graph;
+    graph.AddState();
+    graph.SetStart(0);
+    for (int label : labels)
+        graph.AddArc(0, fst::StdArc(label, label, 0.0f, 0));
+    graph.SetFinal(0, 0.0f);
+    ASSERT_TRUE(graph.Write(path));
+}
+
 // A model that labels every frame on its own: the graph is one final state
 // with free self-loops on both labels, and the network (default 13 MFCCs,
 // no context) prefers speech by C0 - threshold. With dither 0 an all-zero
@@ -175,13 +186,7 @@ inline void write_frame_model(const TempDir& dir, double threshold = 0.0) {
     write_text(dir.file("final.raw"), nnet.str());
     write_text(dir.file("mfcc.conf"), "--sample-frequency=8000\n--dither=0\n");
     write_text(dir.file("post_output.vec"), " [ 1 1 ]\n");
-    fst::StdVectorFst graph;
-    graph.AddState();
-    graph.SetStart(0);
-    graph.AddArc(0, fst::StdArc(1, 1, 0.0f, 0));
-    graph.AddArc(0, fst::StdArc(2, 2, 0.0f, 0));
-    graph.SetFinal(0, 0.0f);
-    ASSERT_TRUE(graph.Write(dir.file("HCLG.fst")));
+    write_free_graph(dir.file("HCLG.fst"), {1, 2});
 }
 
 }  // namespace sad_test

@@ -213,13 +213,7 @@ TEST_F(SadDetectTest, OddPriorFileTurnsTheCorrectionOff) {
 TEST_F(SadDetectTest, GraphLabelsBeyondTheOutputsAreAnError) {
     TempDir dir("label-three");
     copy_model(model_dir("tdnn"), dir);
-    fst::StdVectorFst graph;
-    graph.AddState();
-    graph.SetStart(0);
-    graph.AddArc(0, fst::StdArc(1, 1, 0.0f, 0));
-    graph.AddArc(0, fst::StdArc(3, 3, 0.0f, 0));
-    graph.SetFinal(0, 0.0f);
-    ASSERT_TRUE(graph.Write(dir.file("HCLG.fst")));
+    write_free_graph(dir.file("HCLG.fst"), {1, 3});
     ASSERT_TRUE(sad_global_load(dir.str().c_str()));
     Calls calls;
     EXPECT_EQ(detect(read_wav(kaldi_ref("wav/short.wav")), 0, &calls), -1);
