@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 
@@ -101,6 +102,14 @@ int sad_stream_feed(SadStream* s, const std::int16_t* samples, u64 count, unsign
         return 0;
     if (s->input_failed)
         return s->label;
+    if (!samples)
+        count = 0;
+    // The toolkit's vectors are indexed by 32-bit integers: such a chunk is
+    // refused like any input the toolkit rejects.
+    if (count > static_cast<u64>(std::numeric_limits<std::int32_t>::max())) {
+        s->input_failed = true;
+        return s->label;
+    }
 
     const bool accepted = guarded(s, &s->input_failed, [&] {
         kaldi::Vector<kaldi::BaseFloat> wave(static_cast<kaldi::MatrixIndexT>(count));

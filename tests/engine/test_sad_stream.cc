@@ -160,6 +160,7 @@ TEST_F(SadStreamFrameModelTest, BeforeTheFirstFrameNothingIsDecided) {
     EXPECT_EQ(sad_stream_since_change(s), 150u);
     EXPECT_EQ(sad_stream_undecoded(s), 150u);
     EXPECT_EQ(sad_stream_feed(s, x.data(), 0, 8000, false), 0);
+    EXPECT_EQ(sad_stream_feed(s, nullptr, 0, 8000, false), 0);
     EXPECT_EQ(sad_stream_since_change(s), 150u);
     sad_stream_free(s);
     sad_stream_free(nullptr);
