@@ -10,8 +10,10 @@
 namespace kaldi {
 namespace nnet3 {
 
-// Chunk size used for networks whose outputs do not depend on the chunking.
+// Largest chunk for networks whose outputs do not depend on the chunking,
+// and the memory its node values may take (bytes).
 static const int32 kInvariantFramesPerChunk = 1024;
+static const int64_t kInvariantChunkBytes = 32 << 20;
 
 DecodableNnetSimple::DecodableNnetSimple(const NnetSimpleComputationOptions &opts,
                                          const Nnet &nnet, const VectorBase<BaseFloat> &priors,
@@ -50,7 +52,14 @@ DecodableNnetSimple::DecodableNnetSimple(const NnetSimpleComputationOptions &opt
   // and the extra context cannot change the outputs: larger chunks without
   // extra context then give the same numbers with less repeated work.
   if (IsChunkingInvariant(nnet)) {
-    opts_.frames_per_chunk = std::max(opts_.frames_per_chunk, kInvariantFramesPerChunk);
+    // As large as the memory budget for the node values allows.
+    int64_t row_bytes = 0;
+    for (int32 n = 0; n < nnet.NumNodes(); n++)
+      if (nnet.IsComponentNode(n) || nnet.IsInputNode(n))
+        row_bytes += static_cast<int64_t>(sizeof(BaseFloat)) * nnet.NodeDim(n);
+    int64_t rows = kInvariantChunkBytes / std::max<int64_t>(row_bytes, 1);
+    int32 chunk = static_cast<int32>(std::min<int64_t>(rows / 2, kInvariantFramesPerChunk));
+    opts_.frames_per_chunk = std::max(opts_.frames_per_chunk, chunk);
     opts_.extra_left_context = opts_.extra_right_context = 0;
     opts_.extra_left_context_initial = opts_.extra_right_context_final = 0;
   }
