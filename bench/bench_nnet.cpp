@@ -38,7 +38,7 @@ using namespace kaldi::nnet3;
 constexpr int kRate = 8000;
 constexpr double kSeconds = 600.0;
 constexpr int kRuns = 3;
-constexpr int kPiece = 800;
+constexpr int kChunkSamples = 800;
 const char *const kModels[] = {"tdnn", "stats"};
 
 std::string ModelDir(const char *model) {
@@ -203,8 +203,8 @@ int RunLooped(const std::vector<std::string> &args) {
       DecodableNnetLoopedOnline decodable(*info, pipeline.InputFeature(), NULL);
       int32 read = 0;
       checksum = 0.0;
-      for (int32 pos = 0; pos < wave.Dim(); pos += kPiece) {
-        const int32 n = std::min(kPiece, wave.Dim() - pos);
+      for (int32 pos = 0; pos < wave.Dim(); pos += kChunkSamples) {
+        const int32 n = std::min(kChunkSamples, wave.Dim() - pos);
         pipeline.AcceptWaveform(kRate, wave.Range(pos, n));
         if (pos + n == wave.Dim()) pipeline.InputFinished();
         checksum += ReadReady(&decodable, &read);

@@ -22,7 +22,7 @@ bool SegmentRequest::operator==(const SegmentRequest &o) const {
   return !(*this < o) && !(o < *this);
 }
 
-int32 GatherSpec::Dim() const {
+int32 RowGather::Dim() const {
   int32 d = 0;
   for (int32 x : part_dims) d += x;
   return d;
@@ -263,7 +263,7 @@ class SegmentCompiler {
   }
 
   void BuildGather(int32 desc_node, const std::vector<int32> &times, SegmentPlan *plan,
-                   GatherSpec *g) {
+                   RowGather *g) {
     const Descriptor &desc = nnet_.GetNode(desc_node).descriptor;
     auto node_dim = [this](int32 m) { return nnet_.NodeDim(m); };
     const int32 parts = desc.NumParts();
@@ -336,7 +336,7 @@ class SegmentCompiler {
   }
 
   void MarkDirectInput(PlanStep *step) const {
-    const GatherSpec &g = step->gather;
+    const RowGather &g = step->gather;
     if (g.part_dims.size() != 1 || g.terms.size() + 1 != g.begin.size() || g.terms.empty()) return;
     const PlanTerm &first = g.terms[0];
     if (first.node < 0 || first.node == step->node || first.col_offset != 0 ||

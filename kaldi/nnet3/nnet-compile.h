@@ -48,7 +48,7 @@ struct PlanTerm {
 
 // Gathers rows of a descriptor into a matrix: for row r and part p the terms
 // terms[begin[r * num_parts + p]] ... terms[begin[r * num_parts + p + 1] - 1].
-struct GatherSpec {
+struct RowGather {
   std::vector<int32> part_offsets;  // column offset of each part
   std::vector<int32> part_dims;
   std::vector<int32> begin;
@@ -64,7 +64,7 @@ struct PlanStep {
   int32 node = -1;            // component node, or the output node
   bool is_output = false;
   std::vector<int32> times;   // rows computed, ascending
-  GatherSpec gather;          // the component's input (or the output rows)
+  RowGather gather;          // the component's input (or the output rows)
   // Time-aware components: gather holds the distinct input times; output row
   // r uses gather rows index[index_begin[r]] ... index[index_begin[r+1]-1].
   std::vector<int32> index_begin, index;

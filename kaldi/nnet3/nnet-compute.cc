@@ -30,7 +30,7 @@ void NnetComputer::ReserveHistory(const std::vector<int32> &rows) {
   }
 }
 
-void NnetComputer::Gather(const GatherSpec &g, int32 base, MatrixBase<BaseFloat> *dst) {
+void NnetComputer::Gather(const RowGather &g, int32 base, MatrixBase<BaseFloat> *dst) {
   const int32 rows = g.NumRows(), parts = static_cast<int32>(g.part_dims.size());
   for (int32 r = 0; r < rows; r++) {
     BaseFloat *row = dst->RowData(r);

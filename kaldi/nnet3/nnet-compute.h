@@ -51,7 +51,7 @@ class NnetComputer {
     bool Contiguous(int32 t, int32 n) const { return Index(t) + n <= mask + 1; }
   };
   void PrepareIndependentRun(const SegmentPlan &plan, int32 base);
-  void Gather(const GatherSpec &g, int32 base, MatrixBase<BaseFloat> *dst);
+  void Gather(const RowGather &g, int32 base, MatrixBase<BaseFloat> *dst);
   void StoreRows(int32 node, int32 base, const std::vector<int32> &times,
                  const MatrixBase<BaseFloat> &values);
   void CheckFinite(int32 node, int32 base, const std::vector<int32> &times,

@@ -1,4 +1,4 @@
-// Shared helpers of the network tests: fixture paths, plain-matrix reading
+// What the network tests share: fixture paths, plain-matrix reading
 // and model loading.
 #pragma once
 

@@ -75,7 +75,7 @@ class Looped : public ::testing::TestWithParam<LoopedCase> {
   }
 
   // Feeds 800 samples at a time through feed(n, last), checking the frames
-  // ready after each piece against the toolkit, reading every newly ready
+  // ready after each chunk of samples against the toolkit, reading every newly ready
   // frame in order; returns the largest difference from the reference.
   template <class Feed>
   double Stream(OnlineFeatureInterface *features, Feed feed) {
@@ -144,8 +144,8 @@ TEST_P(Looped, OnlineMfccMatchesToolkit) {
   OnlineNnet2FeaturePipelineInfo pipeline_info(config);
   OnlineNnet2FeaturePipeline pipeline(pipeline_info);
   double diff = Stream(pipeline.InputFeature(), [&](size_t pos, size_t n, bool last) {
-    SubVector<BaseFloat> piece(samples_.data() + pos, static_cast<int32>(n));
-    pipeline.AcceptWaveform(8000.0f, piece);
+    SubVector<BaseFloat> samples(samples_.data() + pos, static_cast<int32>(n));
+    pipeline.AcceptWaveform(8000.0f, samples);
     if (last) pipeline.InputFinished();
   });
   // Same as above: the online MFCC is the toolkit's to float rounding.
