@@ -14,6 +14,18 @@ namespace nnet3 {
 // Squared norms below 2^-66 are floored, so an all-zero row stays finite.
 static const double kSquaredNormFloor = 1.3552527156068805425e-20;
 
+// Eight running sums, so the compiler can keep them in one vector register.
+static BaseFloat SumOfSquares(const BaseFloat *x, int32 n) {
+  BaseFloat acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  int32 c = 0;
+  for (; c + 8 <= n; c += 8)
+    for (int32 k = 0; k < 8; k++) acc[k] += x[c + k] * x[c + k];
+  BaseFloat sum = 0.0f;
+  for (; c < n; c++) sum += x[c] * x[c];
+  for (int32 k = 0; k < 8; k++) sum += acc[k];
+  return sum;
+}
+
 void NormalizeComponent::Read(std::istream &is, bool binary) {
   const std::string type = Type();
   std::string token;
@@ -91,8 +103,7 @@ void NormalizeComponent::Propagate(const MatrixBase<BaseFloat> &in,
     for (int32 b = 0; b < num_blocks; b++) {
       const BaseFloat *x = x_row + b * block_dim_;
       BaseFloat *y = y_row + b * out_block;
-      BaseFloat sumsq = 0.0f;
-      for (int32 c = 0; c < block_dim_; c++) sumsq += x[c] * x[c];
+      BaseFloat sumsq = SumOfSquares(x, block_dim_);
       BaseFloat norm = sumsq * (1.0f / d_scaled);
       if (norm < kSquaredNormFloor) norm = static_cast<BaseFloat>(kSquaredNormFloor);
       BaseFloat scale = 1.0f / std::sqrt(norm);
