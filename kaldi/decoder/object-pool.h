@@ -1,5 +1,9 @@
 // Storage for many small objects of one type that come and go every frame:
-// blocks kept for the pool's life, freed objects reused first.
+// blocks kept for the pool's life, freed places reused first.
+//
+// The free places are kept in a separate stack of pointers rather than
+// linked through the places themselves: a place freed long ago is cold, and
+// taking it should cost only the write of the new object, not a read first.
 #ifndef KALDI_DECODER_OBJECT_POOL_H_
 #define KALDI_DECODER_OBJECT_POOL_H_
 
@@ -23,22 +27,17 @@ class ObjectPool {
 
   template <class... Args>
   T *New(Args &&...args) {
-    if (!free_) Grow();
-    Slot *slot = free_;
-    free_ = slot->next;
+    if (free_.empty()) Grow();
+    Slot *slot = free_.back();
+    free_.pop_back();
     return new (slot->bytes) T(std::forward<Args>(args)...);
   }
 
   // Gives the object's place back; the object must have come from New.
-  void Delete(T *object) {
-    Slot *slot = reinterpret_cast<Slot *>(object);
-    slot->next = free_;
-    free_ = slot;
-  }
+  void Delete(T *object) { free_.push_back(reinterpret_cast<Slot *>(object)); }
 
  private:
-  union Slot {
-    Slot *next;
+  struct Slot {
     alignas(T) unsigned char bytes[sizeof(T)];
   };
   static constexpr std::size_t kBlock = 1024;
@@ -46,14 +45,11 @@ class ObjectPool {
   void Grow() {
     blocks_.emplace_back(new Slot[kBlock]);
     Slot *block = blocks_.back().get();
-    for (std::size_t i = 0; i < kBlock; ++i) {
-      block[i].next = free_;
-      free_ = &block[i];
-    }
+    for (std::size_t i = kBlock; i > 0; --i) free_.push_back(&block[i - 1]);
   }
 
   std::vector<std::unique_ptr<Slot[]>> blocks_;
-  Slot *free_ = nullptr;
+  std::vector<Slot *> free_;
 };
 
 }  // namespace kaldi
