@@ -65,6 +65,22 @@ Matrix<BaseFloat> Evaluate(const std::string &model_text) {
   return out;
 }
 
+// Writing and reading back, in either form, gives the same network.
+void ExpectRoundTrip(const std::string &model_text, const std::string &what) {
+  Nnet nnet;
+  ASSERT_EQ(nnet_test::ReadNnetFromString(model_text, &nnet), "") << what;
+  for (bool binary : {false, true}) {
+    std::ostringstream first;
+    nnet.Write(first, binary);
+    Nnet again;
+    std::istringstream is(first.str());
+    again.Read(is, binary);
+    std::ostringstream second;
+    again.Write(second, binary);
+    EXPECT_EQ(first.str(), second.str()) << what << (binary ? " (binary)" : " (text)");
+  }
+}
+
 typedef std::function<std::vector<float>(int32 t)> Expected;
 
 void ExpectRows(const Matrix<BaseFloat> &out, const Expected &expected, const std::string &what) {
@@ -109,8 +125,10 @@ TEST(Descriptors, EvaluateAsTheToolkitDefinesThem) {
       {"Failover(Offset(input, -1), input)", kNoOp2,
        [](int32 t) { return t == 0 ? X(0) : X(t - 1); }},
   };
-  for (const Row &r : rows)
+  for (const Row &r : rows) {
     ExpectRows(Evaluate(OneComponentNet(r.descriptor, r.component)), r.expected, r.descriptor);
+    ExpectRoundTrip(OneComponentNet(r.descriptor, r.component), r.descriptor);
+  }
 
   // A dim-range node reads some columns of another node.
   ExpectRows(Evaluate(OneComponentNet("Append(dr, dr)", kNoOp2,
@@ -230,7 +248,10 @@ TEST(Components, FrameWiseKindsComputeTheirFunction) {
        "<AlphaInOut> 4 4 <RankInOut> 20 20 </TdnnComponent>",
        [](int32 t) { auto a = X(t - 1), b = X(t + 2); return std::vector<float>{a[0] + b[1], a[1] + b[0] + 0.5f}; }},
   };
-  for (const Row &r : rows) ExpectRows(Evaluate(OneComponentNet(r.input, r.component)), r.expected, r.component);
+  for (const Row &r : rows) {
+    ExpectRows(Evaluate(OneComponentNet(r.input, r.component)), r.expected, r.component);
+    ExpectRoundTrip(OneComponentNet(r.input, r.component), r.component);
+  }
 }
 
 // The fast-LSTM nonlinearity with one cell and peepholes (w_ic, w_fc, w_oc):
@@ -246,6 +267,7 @@ TEST(Components, LstmNonlinearity) {
   const std::string nodes =
       "dim-range-node name=dr0 input-node=input dim-offset=0 dim=1\n"
       "dim-range-node name=dr1 input-node=input dim-offset=1 dim=1\n";
+  ExpectRoundTrip(OneComponentNet(input, component, nodes), "LstmNonlinearityComponent");
   ExpectRows(Evaluate(OneComponentNet(input, component, nodes)),
              [](int32 t) {
                auto x = X(t);
