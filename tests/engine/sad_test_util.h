@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <fst/fstlib.h>
 
 #include "engine/sad_engine.h"
@@ -119,11 +121,13 @@ inline std::vector<ProgressLine> read_progress(const std::string& path) {
     return lines;
 }
 
-// A fresh empty folder under the build tree, removed on destruction.
+// A fresh empty folder under the build tree, removed on destruction. The
+// process id keeps tests that run at the same time apart.
 class TempDir {
 public:
     explicit TempDir(const std::string& name) {
-        path_ = fs::path(ZORVEL_BINARY_DIR) / "tests-tmp" / name;
+        path_ = fs::path(ZORVEL_BINARY_DIR) / "tests-tmp" /
+                (name + "-" + std::to_string(static_cast<long>(::getpid())));
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
