@@ -7,6 +7,7 @@
 // Without folders: the reference models tdnn and stats and the demo model.
 // The signal is the reference speech.wav over and over, each copy followed
 // by a second of its own leading noise, cut to 600 s at 8000 Hz.
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -92,6 +93,16 @@ void print_factor(const char* what, double seconds, double reference) {
         std::printf("  %-28s %8.3f s\n", what, seconds);
 }
 
+// The three steps, their sum and the engine's own call, each against the
+// toolkit's time for the whole path where there is one.
+void print_split(const std::array<const char*, 3>& names, const std::array<double, 3>& seconds,
+                 const char* whole_name, double whole_s, double reference) {
+    for (int i = 0; i < 3; ++i)
+        print_factor(names[i], seconds[i], 0);
+    print_factor("steps together", seconds[0] + seconds[1] + seconds[2], reference);
+    print_factor(whole_name, whole_s, reference);
+}
+
 std::vector<std::string> model_folders(const std::vector<std::string>& args) {
     if (!args.empty())
         return args;
@@ -136,11 +147,9 @@ bool bench_detect_model(const std::string& folder, const std::vector<std::int16_
     const double whole_s = t_whole.seconds();
 
     std::printf("  %d frames, %d speech, result %d\n", feats.NumRows(), count_speech(labels), result);
-    print_factor("features (MFCC)", features_s, 0);
-    print_factor("network", network_s, 0);
-    print_factor("decoder (with exp/prior/log)", decoder_s, 0);
-    print_factor("steps together", features_s + network_s + decoder_s, ref ? ref->whole_s : 0);
-    print_factor("sad_detect (second run)", whole_s, ref ? ref->whole_s : 0);
+    print_split({"features (MFCC)", "network", "decoder (with exp/prior/log)"},
+                {features_s, network_s, decoder_s}, "sad_detect (second run)", whole_s,
+                ref ? ref->whole_s : 0);
     return true;
 }
 
@@ -217,11 +226,9 @@ bool bench_stream_model(const std::string& folder, const std::vector<std::int16_
 
     std::printf("  %d frames, %d label changes, found %d (%llu..%llu)\n", loglikes.NumRows(), changes,
                 found, static_cast<unsigned long long>(start), static_cast<unsigned long long>(end));
-    print_factor("features (online MFCC)", features_s, 0);
-    print_factor("looped network", network_s, 0);
-    print_factor("decoder", decoder_s, 0);
-    print_factor("steps together", features_s + network_s + decoder_s, ref ? ref->stream_s : 0);
-    print_factor("SadStream (800-sample feeds)", stream_s, ref ? ref->stream_s : 0);
+    print_split({"features (online MFCC)", "looped network", "decoder"},
+                {features_s, network_s, decoder_s}, "SadStream (800-sample feeds)", stream_s,
+                ref ? ref->stream_s : 0);
     return true;
 }
 
