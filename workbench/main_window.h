@@ -39,8 +39,9 @@ public:
 
     // Writes counts into the three count labels.
     void update_counts();
-    // The folder's order: labelled names first by their number, then every
-    // other name by UTF-16 code units.
+    // The folder's order (FolderListing::lessThan): names with the label
+    // prefix first, by their number, then every other name by UTF-16 code
+    // units.
     static bool compare_file_names(const QString &a, const QString &b);
 
     // Shared by the concerns of the window (and read by its views).

@@ -285,14 +285,18 @@ private slots:
         QVERIFY(views(window).isEmpty());
     }
 
-    void negativeRowUnloads()
+    // A negative row only forgets the file; nothing is loaded or removed.
+    void negativeRowForgetsTheFile()
     {
         Zorvel window;
-        window.current_file = "x";
+        window.ui.checkBox_autoplay->setChecked(false);
+        window.set_current_file(listOnly(window, "b.wav"));
+        boxes->warnings.clear();
         window.set_current_file(-1);
         QCOMPARE(window.current_row, -1);
         QVERIFY(window.current_file.isEmpty());
-        QVERIFY(boxes->warningTexts().size() <= 1);
+        QVERIFY(boxes->warnings.isEmpty());
+        QCOMPARE(views(window).size(), 1);
     }
 };
 
