@@ -336,20 +336,31 @@ class SegmentCompiler {
   }
 
   void MarkDirectInput(PlanStep *step) const {
-    const RowGather &g = step->gather;
-    if (g.part_dims.size() != 1 || g.terms.size() + 1 != g.begin.size() || g.terms.empty()) return;
-    const PlanTerm &first = g.terms[0];
-    if (first.node < 0 || first.node == step->node || first.col_offset != 0 ||
-        g.part_dims[0] != nnet_.NodeDim(first.node))
-      return;
-    for (size_t r = 0; r < g.terms.size(); r++) {
-      const PlanTerm &t = g.terms[r];
-      if (g.begin[r + 1] - g.begin[r] != 1 || t.node != first.node || t.scale != 1.0f ||
-          t.col_offset != 0 || t.time != first.time + static_cast<int32>(r))
-        return;
+    RowGather &g = step->gather;
+    const int32 parts = static_cast<int32>(g.part_dims.size()), rows = g.NumRows();
+    g.part_node.assign(parts, -1);
+    g.part_time.assign(parts, 0);
+    g.part_col.assign(parts, 0);
+    for (int32 p = 0; p < parts && rows > 0; p++) {
+      if (g.begin[p + 1] - g.begin[p] != 1) continue;
+      const PlanTerm &first = g.terms[g.begin[p]];
+      bool direct = first.node >= 0 && first.node != step->node;
+      for (int32 r = 0; r < rows && direct; r++) {
+        const int32 b = g.begin[r * parts + p];
+        const PlanTerm &t = g.terms[b];
+        direct = g.begin[r * parts + p + 1] - b == 1 && t.node == first.node && t.scale == 1.0f &&
+                 t.col_offset == first.col_offset && t.time == first.time + r;
+      }
+      if (!direct) continue;
+      g.part_node[p] = first.node;
+      g.part_time[p] = first.time;
+      g.part_col[p] = first.col_offset;
     }
-    step->direct_node = first.node;
-    step->direct_time = first.time;
+    if (parts == 1 && g.part_node[0] >= 0 && g.part_col[0] == 0 &&
+        g.part_dims[0] == nnet_.NodeDim(g.part_node[0])) {
+      step->direct_node = g.part_node[0];
+      step->direct_time = g.part_time[0];
+    }
   }
 
   const Nnet &nnet_;

@@ -53,6 +53,10 @@ struct RowGather {
   std::vector<int32> part_dims;
   std::vector<int32> begin;
   std::vector<PlanTerm> terms;
+  // Parts that are plain copies of rows part_time[p], part_time[p] + 1, ...
+  // of stored node part_node[p] from column part_col[p] (part_node -1 when
+  // not): the evaluation may read them in place.
+  std::vector<int32> part_node, part_time, part_col;
   int32 NumRows() const {
     return part_dims.empty() ? 0 : (static_cast<int32>(begin.size()) - 1) /
                                        static_cast<int32>(part_dims.size());

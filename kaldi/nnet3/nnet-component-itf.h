@@ -54,6 +54,14 @@ class Component {
   virtual void Propagate(const MatrixBase<BaseFloat> &in,
                          MatrixBase<BaseFloat> *out) const = 0;
 
+  // Affine-like components (y = W x + b): W (output_dim x input_dim) and b
+  // (may be empty or NULL), which lets the evaluation multiply each input
+  // part by its block of W without splicing; NULL for other components.
+  virtual const MatrixBase<BaseFloat> *AffineParams(const VectorBase<BaseFloat> **bias) const {
+    *bias = NULL;
+    return NULL;
+  }
+
   // True when output row t depends on input time t only.
   virtual bool IsFrameWise() const { return true; }
 

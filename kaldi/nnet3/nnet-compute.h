@@ -52,6 +52,13 @@ class NnetComputer {
   };
   void PrepareIndependentRun(const SegmentPlan &plan, int32 base);
   void Gather(const RowGather &g, int32 base, MatrixBase<BaseFloat> *dst);
+  // Part p of g into columns from dst_col of dst.
+  void GatherPart(const RowGather &g, int32 p, int32 base, MatrixBase<BaseFloat> *dst,
+                  int32 dst_col);
+  // An affine component over an input of several parts, as one product per
+  // part; false (nothing done) when that does not apply.
+  bool PropagateAffineByParts(const PlanStep &step, int32 base, const Component &c,
+                              size_t step_index, MatrixBase<BaseFloat> *out);
   void StoreRows(int32 node, int32 base, const std::vector<int32> &times,
                  const MatrixBase<BaseFloat> &values);
   void CheckFinite(int32 node, int32 base, const std::vector<int32> &times,
@@ -61,6 +68,7 @@ class NnetComputer {
   const Nnet &nnet_;
   std::vector<Store> stores_;
   std::vector<Matrix<BaseFloat>> in_ws_, out_ws_;  // per step, reused
+  std::vector<std::vector<Matrix<BaseFloat>>> part_ws_;  // per step and part
   bool independent_runs_ = false;
 };
 

@@ -106,6 +106,10 @@ class AffineComponent : public UpdatableComponent {
 
   const Matrix<BaseFloat> &LinearParams() const { return linear_params_; }
   const Vector<BaseFloat> &BiasParams() const { return bias_params_; }
+  const MatrixBase<BaseFloat> *AffineParams(const VectorBase<BaseFloat> **bias) const override {
+    *bias = &bias_params_;
+    return &linear_params_;
+  }
   // Replaces both; dimensions must agree with each other.
   void SetParams(const VectorBase<BaseFloat> &bias, const MatrixBase<BaseFloat> &linear);
 
@@ -147,6 +151,10 @@ class FixedAffineComponent : public Component {
 
   const Matrix<BaseFloat> &LinearParams() const { return linear_params_; }
   const Vector<BaseFloat> &BiasParams() const { return bias_params_; }
+  const MatrixBase<BaseFloat> *AffineParams(const VectorBase<BaseFloat> **bias) const override {
+    *bias = &bias_params_;
+    return &linear_params_;
+  }
 
  private:
   Matrix<BaseFloat> linear_params_;
@@ -166,6 +174,10 @@ class LinearComponent : public UpdatableComponent {
   void Propagate(const MatrixBase<BaseFloat> &in, MatrixBase<BaseFloat> *out) const override;
 
   const Matrix<BaseFloat> &Params() const { return params_; }
+  const MatrixBase<BaseFloat> *AffineParams(const VectorBase<BaseFloat> **bias) const override {
+    *bias = NULL;
+    return &params_;
+  }
 
  private:
   Matrix<BaseFloat> params_;  // output_dim x input_dim
