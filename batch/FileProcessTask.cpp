@@ -25,9 +25,8 @@ void FileProcessTask::reset_queue()
     pending.clear();
     dst.clear();
     back.clear();
-    // A new run collects its own second-folder files: leftovers of an earlier
-    // run came from a folder the user may since have changed.
-    back_files.clear();
+    // back_files is kept: what a run left in the pool is handed out first in
+    // the next one.
 }
 
 void FileProcessTask::add_file(const QString &path)
@@ -180,7 +179,14 @@ void FileQueueTask::run()
         const int left = owner->take_file(name);
         if (name.isEmpty())
             break;
-        const QString new_name = handle_file(name, left);
+        QString new_name;
+        try {
+            new_name = handle_file(name, left);
+        } catch (...) {
+            // A file that is taken must be reported, or the run never
+            // completes and its owner waits for good; nothing counts as written.
+            new_name.clear();
+        }
         owner->file_finished(name, new_name);
     }
     run_ended();

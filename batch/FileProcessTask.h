@@ -37,8 +37,9 @@ public:
     FileProcessTask();
 
     // GUI thread. First waits until every task of the previous run has
-    // returned (wait_for_tasks), then empties pending, dst, back and
-    // back_files and sets the counters to 0.
+    // returned (wait_for_tasks), then empties pending, dst and back and sets
+    // the counters to 0. back_files is kept across runs: its leftovers are
+    // handed out before the files collected for the next run.
     void reset_queue();
     // GUI thread, while filling. Queues one path (owners add only non-empty ones).
     void add_file(const QString &path);
@@ -139,7 +140,8 @@ public:
 
 protected:
     // Pool thread. Works on one taken path with its running number and
-    // returns the new name to report: empty when nothing was written.
+    // returns the new name to report: empty when nothing was written. An
+    // exception is caught by run() and the path reported with an empty name.
     virtual QString handle_file(const QString &path, int left) = 0;
     // Pool thread. Called once after the last take, before the task is
     // unregistered from its owner; releases what the task owns.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <thread>
 
@@ -31,6 +32,17 @@ public:
 private:
     QMutex m_reports_mutex;
 };
+
+// Queues the paths "0" .. "files-1" and hands out the first taken of them.
+void fill_and_take(FileProcessTask &q, int files, int taken)
+{
+    for (int i = 0; i < files; ++i)
+        q.add_file(QString::number(i));
+    for (int i = 0; i < taken; ++i) {
+        QString name;
+        q.take_file(name);
+    }
+}
 
 TEST(FileProcessTask, EmptyQueueHandsOutNothing)
 {
@@ -83,12 +95,7 @@ TEST(FileProcessTask, ProgressCountsFilesHandedOut)
                           {12, 5, "12/5 41%"}, {1, 0, "1/0 0%"}};
     for (const Case &c : cases) {
         RecordingQueue q;
-        for (int i = 0; i < c.total; ++i)
-            q.add_file(QString::number(i));
-        for (int i = 0; i < c.taken; ++i) {
-            QString name;
-            q.take_file(name);
-        }
+        fill_and_take(q, c.total, c.taken);
         EXPECT_EQ(q.progress_text(), QString(c.text)) << c.total << " " << c.taken;
     }
 }
@@ -96,15 +103,10 @@ TEST(FileProcessTask, ProgressCountsFilesHandedOut)
 TEST(FileProcessTask, CancelKeepsFilesInWork)
 {
     RecordingQueue q;
-    for (int i = 0; i < 10; ++i)
-        q.add_file(QString::number(i));
     q.set_dst("/out");
     q.set_back("/back");
     q.add_back_file("/back/n1.wav");
-    for (int i = 0; i < 3; ++i) {
-        QString name;
-        q.take_file(name);
-    }
+    fill_and_take(q, 10, 3);
     q.cancel_pending();
     EXPECT_EQ(q.counters().total, 3);
     EXPECT_TRUE(q.pending.isEmpty());
@@ -122,10 +124,9 @@ TEST(FileProcessTask, CancelKeepsFilesInWork)
 TEST(FileProcessTask, DropPendingKeepsTheFolders)
 {
     RecordingQueue q;
-    for (int i = 0; i < 4; ++i)
-        q.add_file(QString::number(i));
     q.set_dst("/out");
     q.set_back("/back");
+    fill_and_take(q, 4, 0);
     q.drop_pending();
     EXPECT_EQ(q.counters().total, 0);
     EXPECT_TRUE(q.is_finished());
@@ -154,9 +155,11 @@ TEST(FileProcessTask, ResetStartsAFreshRun)
     EXPECT_TRUE(q.pending.isEmpty());
     EXPECT_TRUE(q.dst.isEmpty());
     EXPECT_TRUE(q.back.isEmpty());
-    // The new run's pool holds only the files collected for it, not what an
-    // earlier run from another folder left over.
+    // The pool lives across runs: its leftovers come first, then the files
+    // collected for the new run.
     q.add_back_file("/new-back/a.wav");
+    EXPECT_EQ(q.take_back(), QString("/old-back/1.wav"));
+    EXPECT_EQ(q.take_back(), QString("/old-back/2.wav"));
     EXPECT_EQ(q.take_back(), QString("/new-back/a.wav"));
     EXPECT_TRUE(q.take_back().isEmpty());
 }
@@ -258,6 +261,41 @@ TEST(FileQueueTask, WaitCoversTasksNeverStarted)
     delete new CountingTask(&q, &m, &seen, &dup);
     q.wait_for_tasks();  // returns: the deleted task no longer counts
     SUCCEED();
+}
+
+// A task that fails with an exception on every path named "bad".
+class ThrowingTask : public FileQueueTask
+{
+public:
+    explicit ThrowingTask(FileProcessTask *owner) : FileQueueTask(owner) {}
+
+protected:
+    QString handle_file(const QString &path, int) override
+    {
+        if (path.startsWith("bad"))
+            throw std::runtime_error("cannot handle");
+        return path + ".done";
+    }
+};
+
+TEST(FileQueueTask, AFileThatThrowsIsStillReported)
+{
+    RecordingQueue q;
+    for (const char *path : {"a", "bad1", "b", "bad2"})
+        q.add_file(path);
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    for (int t = 0; t < 2; ++t)
+        pool.start(new ThrowingTask(&q), 0);
+    q.wait_for_tasks();  // returns: every task ended its run
+    pool.waitForDone();
+
+    std::map<QString, QString> reported;
+    for (const auto &r : q.reports)
+        EXPECT_TRUE(reported.emplace(r.first, r.second).second) << r.first.toStdString();
+    EXPECT_EQ(reported, (std::map<QString, QString>{
+                            {"a", "a.done"}, {"bad1", ""}, {"b", "b.done"}, {"bad2", ""}}));
+    EXPECT_TRUE(q.is_finished());
 }
 
 // A task that holds its file until released and notes when its run ends.
