@@ -33,6 +33,12 @@ bool move_to(const QString &source, const QString &target)
     return SafeRename::rename_no_replace(source, target);
 }
 
+// ".wav" in any letter case.
+bool is_wav_extension(const QString &extension)
+{
+    return extension.compare(QLatin1String(".wav"), Qt::CaseInsensitive) == 0;
+}
+
 QVector<double> to_qvector(const std::vector<double> &x)
 {
     return QVector<double>(x.begin(), x.end());
@@ -92,10 +98,12 @@ QString FormatVadWorldTask::handle_file(const QString &path, int left)
 QString FormatVadWorldTask::rename_only(const QString &path, const QString &out_folder, int left)
 {
     const QString base = auto_label_rename_base(settings(), LabelFileName::base_name_of(path), left);
-    // The content is not converted, so the file keeps its own extension: the
-    // loader picks its decoder by the extension, and an MP3 file named ".wav"
-    // could no longer be read.
-    const QString target = out_folder + QLatin1Char('/') + base + LabelFileName::extension_of(path);
+    // A WAV file gets ".wav". The content is not converted, so a file of
+    // another format keeps its own extension: the loader picks its decoder by
+    // the extension, and an MP3 file named ".wav" could no longer be read.
+    const QString extension = LabelFileName::extension_of(path);
+    const QString target = out_folder + QLatin1Char('/') + base
+        + (is_wav_extension(extension) ? QStringLiteral(".wav") : extension);
     return move_to(path, target) ? target : QString();
 }
 
@@ -135,8 +143,7 @@ QString FormatVadWorldTask::label_audio(const QString &path, const QString &dst,
     const QString target = out_folder + QLatin1Char('/') + decision.new_base_name + QStringLiteral(".wav");
 
     bool written = false;
-    const bool rewrite = LabelFileName::extension_of(path).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0
-        || !dst.isEmpty();
+    const bool rewrite = !is_wav_extension(LabelFileName::extension_of(path)) || !dst.isEmpty();
     if (rewrite) {
         auto save = [samples, count](const QString &file) {
             return audio_save_wav_s16(QFile::encodeName(file).constData(), samples, count, 8000, 1);

@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
              "label-2_人声_男_0-800-1600-8000_x"},
         Case{"vadsad labelled agrees", M::VadSad, "label-2_人声__0-10_x_more", kCurve, kCurve, 0, "", {},
              false, "人声", "0-800-1600-8000", "label-2_人声__0-800-1600-8000_x_more"},
+        // A labelled file without a type gets the agreement type.
+        Case{"vadsad labelled without type", M::VadSad, "label-2__男_0-10_x", kCurve, kCurve, 0, "", {}, false,
+             "voice", "0-800-1600-8000", "label-2_voice_男_0-800-1600-8000_x"},
         Case{"vadsad no speech", M::VadSad, "a", kCurve, {0, 8000}, 0, "", {}, true, "noise", "0-8000",
              "label-5_noise__0-8000_"},
         Case{"titles, count differs", M::VadSad, "a", {0, 1, 2, 3, 4, 8000}, kCurve, 0, "bad|good", {},
@@ -132,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{1000, 9000}}, false, "V", "0-1000-9000-10000", "label-1_V__0-1000-9000-10000_"},
         Case{"human speech in silence", M::LabelHuman, "label-1_t__0-1000-9000-10000_", {}, {}, 0, "N|V",
              {{200, 300}, {1000, 9000}}, true, "N", "0-1000-9000-10000", "label-1_N__0-1000-9000-10000_"},
+        // Only the first 2400 samples of a speech segment are asked first.
+        Case{"human late speech", M::LabelHuman, "label-1_t__0-1000-9000-10000_", {}, {}, 0, "N|V",
+             {{4000, 9000}}, true, "N", "0-1000-9000-10000", "label-1_N__0-1000-9000-10000_"},
+        // A long non-speech segment that holds speech is judged by its last 3200 samples too.
+        Case{"human silence judged by its end", M::LabelHuman, "label-1_t__0-7000-8000-10000_", {}, {}, 0,
+             "N|V", {{100, 200}, {7000, 8000}}, false, "V", "0-7000-8000-10000",
+             "label-1_V__0-7000-8000-10000_"},
         Case{"human unlabelled", M::LabelHuman, "a", {}, {}, 0, "N|V", {{0, 10000}}, true, "N", "",
              "label-5_N___"},
         // Ranges from the name are clipped to the 10000 samples of the signal.
@@ -144,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 5 vad+check: the boundary test, then the whole segment, no second look.
         Case{"check agrees", M::VadCheck, "label-1_t__0-1000-9000-10000_", {0, 1000, 9000, 10000}, {}, 0,
              "N|V", {{1000, 3400}}, false, "V", "0-1000-9000-10000", "label-1_V__0-1000-9000-10000_"},
+        // The whole segment is asked: speech in its middle confirms it.
+        Case{"check whole segment", M::VadCheck, "label-1_t__0-1000-9000-10000_", {0, 1000, 9000, 10000},
+             {}, 0, "N|V", {{4000, 5000}}, false, "V", "0-1000-9000-10000",
+             "label-1_V__0-1000-9000-10000_"},
         Case{"check boundary off", M::VadCheck, "label-1_t__0-1000-9000-10000_", {0, 1200, 9000, 10000},
              {}, 100, "N|V", {{1000, 9000}}, true, "N", "0-1000-9000-10000",
              "label-1_N__0-1000-9000-10000_"},

@@ -165,8 +165,11 @@ TEST(FormatVadWorldTask, RenameModeGivesTitlesOrRunningNumbers)
     write_text(plain, "P");
     write_text(blocked, "B");
     write_text(dir.filePath("0.wav"), "already here");
+    const QString upper = dir.filePath("upper.WAV");
+    write_text(upper, "U");
 
     ReportQueue q;
+    q.add_file(upper);     // left 3
     q.add_file(labelled);  // left 2
     q.add_file(plain);     // left 1
     q.add_file(blocked);   // left 0: 0.wav exists
@@ -176,6 +179,9 @@ TEST(FormatVadWorldTask, RenameModeGivesTitlesOrRunningNumbers)
     const QString renamed = dir.filePath("label-1_new__0-100_c.mp3");
     EXPECT_EQ(q.reports[labelled], QStringList{renamed});
     EXPECT_EQ(read_text(renamed), QByteArray("L"));
+    // A WAV file of any letter case gets ".wav".
+    EXPECT_EQ(q.reports[upper], QStringList{dir.filePath("3.wav")});
+    EXPECT_EQ(read_text(dir.filePath("3.wav")), QByteArray("U"));
     EXPECT_EQ(q.reports[plain], QStringList{dir.filePath("1.wav")});
     EXPECT_EQ(read_text(dir.filePath("1.wav")), QByteArray("P"));
     EXPECT_EQ(q.reports[blocked], QStringList{QString()});
@@ -219,12 +225,15 @@ TEST(FormatVadWorldTask, EightThreadsLabelEveryFileOnce)
     QTemporaryDir dir;
     const int files = 200;
     QStringList sources;
+    std::vector<qint64> sizes;
     for (int i = 0; i < files; ++i) {
-        // Distinct lengths make every file recognisable by its last boundary.
+        // Distinct lengths make every file recognisable by its last boundary
+        // and its size. Every other file is rewritten, the rest renamed.
         const u64 length = u64(kRate + 40 * i);
-        const QString path = dir.filePath(QString("f%1.wav").arg(i, 3, 10, QChar('0')));
+        const QString path = dir.filePath(QString("f%1.%2").arg(i, 3, 10, QChar('0')).arg(i % 2 ? "ogg" : "wav"));
         save_wav(path, voiced_bursts(length, {{2000, 5000}}, unsigned(i)));
         sources.append(path);
+        sizes.push_back(QFileInfo(path).size());
     }
     ReportQueue q;
     for (const QString &s : sources)
@@ -244,7 +253,8 @@ TEST(FormatVadWorldTask, EightThreadsLabelEveryFileOnce)
         numbers.insert(name.id().mid(6).toInt());
         const QVector<double> x = BoundaryList::parse(name.times());
         EXPECT_EQ(qint64(x.last()), qint64(kRate + 40 * i)) << new_path.toStdString();
-        EXPECT_TRUE(QFile::exists(new_path));
+        // The file under the new name holds this source's samples, not another's.
+        EXPECT_EQ(QFileInfo(new_path).size(), sizes[i]) << new_path.toStdString();
         EXPECT_FALSE(QFile::exists(sources[i]));
     }
     EXPECT_EQ(int(new_names.size()), files);
