@@ -127,8 +127,11 @@ QVector<double> BoundaryList::parse(const QString &times)
     const QStringList entries = times.split(QLatin1Char('-'), Qt::KeepEmptyParts);
     QVector<double> x;
     x.reserve(entries.size());
-    for (const QString &entry : entries)
-        x.append(entry.toDouble());  // 0 for text that is no number
+    for (const QString &entry : entries) {
+        // 0 for text that is no number; "inf" and "nan" are no sample position.
+        const double value = entry.toDouble();
+        x.append(std::isfinite(value) ? value : 0.0);
+    }
     return x;
 }
 

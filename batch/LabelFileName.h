@@ -88,7 +88,8 @@ class BoundaryList
 {
 public:
     // Every '-'-separated entry as a floating-point number; text that is no
-    // number reads 0, so an empty text is the one-entry list 0.
+    // number (also "inf" and "nan") reads 0, so an empty text is the
+    // one-entry list 0.
     static QVector<double> parse(const QString &times);
     // The same with 64-bit integer entries.
     static QVector<qint64> parse_integers(const QString &times);

@@ -107,6 +107,8 @@ TEST(BoundaryList, ParsesEntriesAndReadsNonNumbersAsZero)
     EXPECT_EQ(BoundaryList::parse(""), (QVector<double>{0}));
     EXPECT_EQ(BoundaryList::parse("0-abc-1600"), (QVector<double>{0, 0, 1600}));
     EXPECT_EQ(BoundaryList::parse("0-12.5-"), (QVector<double>{0, 12.5, 0}));
+    // Infinities and NaN are no positions: a name cannot carry them into a table or a comparison.
+    EXPECT_EQ(BoundaryList::parse("0-inf-nan-16000"), (QVector<double>{0, 0, 0, 16000}));
     EXPECT_EQ(BoundaryList::parse_integers("0-12.5-16000"), (QVector<qint64>{0, 0, 16000}));
     EXPECT_EQ(BoundaryList::parse_integers("0-10000000000"), (QVector<qint64>{0, 10000000000LL}));
 }
