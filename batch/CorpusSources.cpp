@@ -1,0 +1,118 @@
+#include "batch/CorpusSources.h"
+
+#include "batch/LabelFileName.h"
+
+#include <QFile>
+#include <QList>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
+
+namespace CorpusSources {
+namespace {
+
+// The recording's folder up to and including its last '/'.
+QString folder_with_slash(const QString &recording)
+{
+    return recording.left(recording.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Calls take for every line of the text file at path; false when it cannot
+// be opened.
+bool for_each_line(const QString &path, const std::function<void(const QByteArray &)> &take)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd())
+        take(line_body(file.readLine()));
+    return true;
+}
+
+}  // namespace
+
+QString transcript_path(const QString &recording)
+{
+    return QStringLiteral("%1/../TXT/%2.txt")
+        .arg(folder_with_slash(recording), LabelFileName::base_name_of(recording));
+}
+
+QString rttm_path(const QString &recording)
+{
+    return QStringLiteral("%1/../TextGrid/%2.rttm")
+        .arg(folder_with_slash(recording), LabelFileName::base_name_of(recording));
+}
+
+QByteArray without_line_break(const QByteArray &raw)
+{
+    QByteArray line = raw;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QByteArray line_body(const QByteArray &raw)
+{
+    const int zero = raw.indexOf('\0');
+    return without_line_break(zero < 0 ? raw : raw.left(zero));
+}
+
+bool parse_transcript_line(const QByteArray &line, TranscriptSegment *segment)
+{
+    // ASCII digits only: a Unicode digit would match \d but read as no number.
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\[([0-9]+\\.[0-9]+),([0-9]+\\.[0-9]+)\\]"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
+    if (!match.hasMatch())
+        return false;
+    TranscriptSegment s;
+    s.start_text = match.captured(1);
+    s.end_text = match.captured(2);
+    s.start = s.start_text.toDouble();
+    s.end = s.end_text.toDouble();
+    if (!std::isfinite(s.start) || !std::isfinite(s.end))
+        return false;
+    *segment = s;
+    return true;
+}
+
+bool parse_rttm_line(const QByteArray &line, RttmTurn *turn)
+{
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 10)
+        return false;
+    bool onset_ok = false;
+    bool duration_ok = false;
+    const float onset = parts[3].toFloat(&onset_ok);
+    const float duration = parts[4].toFloat(&duration_ok);
+    if (!onset_ok || !duration_ok)
+        return false;
+    turn->onset = onset;
+    turn->end = onset + duration;
+    return true;
+}
+
+bool read_transcript(const QString &path, QVector<TranscriptSegment> *segments)
+{
+    segments->clear();
+    return for_each_line(path, [&](const QByteArray &line) {
+        TranscriptSegment segment;
+        if (parse_transcript_line(line, &segment))
+            segments->append(segment);
+    });
+}
+
+bool read_rttm(const QString &path, QVector<RttmTurn> *turns)
+{
+    turns->clear();
+    return for_each_line(path, [&](const QByteArray &line) {
+        RttmTurn turn;
+        if (parse_rttm_line(line, &turn))
+            turns->append(turn);
+    });
+}
+
+}  // namespace CorpusSources
