@@ -9,7 +9,7 @@
 // What each task reports (old name, new name):
 //
 //   FormatVadWorldTask ("vad", "vad+sad",   the file   its new labelled name, or
-//     auto-labelling in the main window)               empty when nothing changed
+//     auto-labelling in the main window)               empty when nothing was written
 //   FormatNoiseWorldTask ("noise"),         the file   the output path, or empty
 //     FormatBackWorldTask ("join"),                    when nothing was written
 //     FormatMixTask ("mix", "mixfull",
