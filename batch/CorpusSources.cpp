@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <functional>
 
 namespace CorpusSources {
 namespace {
@@ -18,15 +17,21 @@ QString folder_with_slash(const QString &recording)
     return recording.left(recording.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Calls take for every line of the text file at path; false when it cannot
-// be opened.
-bool for_each_line(const QString &path, const std::function<void(const QByteArray &)> &take)
+// Every line of the text file at path that parse accepts, in file order;
+// false when the file cannot be opened.
+template <class Record>
+bool read_records(const QString &path, bool (*parse)(const QByteArray &, Record *),
+                  QVector<Record> *records)
 {
+    records->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    while (!file.atEnd())
-        take(line_body(file.readLine()));
+    while (!file.atEnd()) {
+        Record record;
+        if (parse(line_body(file.readLine()), &record))
+            records->append(record);
+    }
     return true;
 }
 
@@ -97,22 +102,12 @@ bool parse_rttm_line(const QByteArray &line, RttmTurn *turn)
 
 bool read_transcript(const QString &path, QVector<TranscriptSegment> *segments)
 {
-    segments->clear();
-    return for_each_line(path, [&](const QByteArray &line) {
-        TranscriptSegment segment;
-        if (parse_transcript_line(line, &segment))
-            segments->append(segment);
-    });
+    return read_records(path, parse_transcript_line, segments);
 }
 
 bool read_rttm(const QString &path, QVector<RttmTurn> *turns)
 {
-    turns->clear();
-    return for_each_line(path, [&](const QByteArray &line) {
-        RttmTurn turn;
-        if (parse_rttm_line(line, &turn))
-            turns->append(turn);
-    });
+    return read_records(path, parse_rttm_line, turns);
 }
 
 }  // namespace CorpusSources
