@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -67,15 +66,31 @@ QByteArray line_body(const QByteArray &raw)
 
 bool parse_transcript_line(const QByteArray &line, TranscriptSegment *segment)
 {
-    // ASCII digits only: a Unicode digit would match \d but read as no number.
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\[([0-9]+\\.[0-9]+),([0-9]+\\.[0-9]+)\\]"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(line));
-    if (!match.hasMatch())
+    // "[" time "," time "]", each time ASCII digits, a point and digits.
+    int at = 0;
+    auto time = [&](char closing, QString *text) {
+        const int begin = at;
+        int digits_before = 0;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+            ++at, ++digits_before;
+        if (digits_before == 0 || at >= line.size() || line[at] != '.')
+            return false;
+        ++at;
+        int digits_after = 0;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9')
+            ++at, ++digits_after;
+        if (digits_after == 0 || at >= line.size() || line[at] != closing)
+            return false;
+        *text = QString::fromLatin1(line.mid(begin, at - begin));
+        ++at;
+        return true;
+    };
+    if (line.isEmpty() || line[0] != '[')
         return false;
+    at = 1;
     TranscriptSegment s;
-    s.start_text = match.captured(1);
-    s.end_text = match.captured(2);
+    if (!time(',', &s.start_text) || !time(']', &s.end_text))
+        return false;
     s.start = s.start_text.toDouble();
     s.end = s.end_text.toDouble();
     if (!std::isfinite(s.start) || !std::isfinite(s.end))

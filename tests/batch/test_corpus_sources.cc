@@ -36,6 +36,11 @@ TEST(CorpusSources, TranscriptLines)
         {"[0.380,3.930", false, "", ""},
         {"[-1.0,2.0]", false, "", ""},
         {"[\xd9\xa1.0,2.0]", false, "", ""},  // an Arabic-Indic digit
+        {"[.5,1.0]", false, "", ""},
+        {"[0.,1.0]", false, "", ""},
+        {"[0.5,1.0x]", false, "", ""},
+        {"[0.5.1,2.0]", false, "", ""},
+        {"[0.5,1.0]]", true, "0.5", "1.0"},
         {"", false, "", ""},
     };
     for (const Case &c : cases) {
