@@ -392,7 +392,10 @@ void NodeComponents(const Nnet &nnet, std::vector<std::vector<int32>> *sccs,
   std::vector<int32> refs;
   for (int32 v = 0; v < n; v++) {
     int32 desc = -1;
-    if (nnet.IsComponentNode(v)) desc = nnet.GetNode(v).node_index;
+    if (nnet.IsComponentNode(v)) {
+      if (!nnet.GetComponent(nnet.GetNode(v).component_index)->ReadsInput()) continue;
+      desc = nnet.GetNode(v).node_index;
+    }
     else if (nnet.IsOutputNode(v)) desc = v;
     if (desc < 0) continue;
     nnet.GetNode(desc).descriptor.GetNodes(&refs);

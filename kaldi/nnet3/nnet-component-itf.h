@@ -64,6 +64,9 @@ class Component {
 
   // True when output row t depends on input time t only.
   virtual bool IsFrameWise() const { return true; }
+  // False for a component whose output needs no input at all (the dropout
+  // mask, whose node may then name itself as its input).
+  virtual bool ReadsInput() const { return true; }
 
   // Time-aware components: the input times wanted for output time t.
   virtual void GetInputTimes(int32 t, std::vector<int32> *times) const {

@@ -120,8 +120,9 @@ class GeneralDropoutComponent : public Component {
   bool continuous_ = false;
 };
 
-// The mask of the fast LSTM layers; ignores its input. In test mode the
-// constant 1 - p (1 for a continuous mask).
+// The mask of the fast LSTM layers. It reads no input (the recipes make its
+// node name itself as input; the input dimension is only a formality). In
+// test mode the constant 1 - p (1 for a continuous mask).
 class DropoutMaskComponent : public Component {
  public:
   std::string Type() const override { return "DropoutMaskComponent"; }
@@ -131,6 +132,14 @@ class DropoutMaskComponent : public Component {
   void Write(std::ostream &os, bool binary) const override;
   Component *Copy() const override { return new DropoutMaskComponent(*this); }
   void Propagate(const MatrixBase<BaseFloat> &in, MatrixBase<BaseFloat> *out) const override;
+
+  bool IsFrameWise() const override { return false; }
+  bool ReadsInput() const override { return false; }
+  void GetInputTimes(int32, std::vector<int32> *times) const override { times->clear(); }
+  void PropagateIndexed(const MatrixBase<BaseFloat> &in, const std::vector<int32> &,
+                        const std::vector<int32> &, MatrixBase<BaseFloat> *out) const override {
+    Propagate(in, out);
+  }
   void SetTestMode(bool test_mode) { test_mode_ = test_mode; }
   bool TestMode() const { return test_mode_; }
 
