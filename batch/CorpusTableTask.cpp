@@ -2,6 +2,7 @@
 
 #include "batch/BatchMessages.h"
 #include "batch/LabelFileName.h"
+#include "batch/LabelTableNames.h"
 #include "batch/TaskAudio.h"
 
 #include <QDir>
@@ -83,6 +84,8 @@ void CorpusTableTask::convert_file(const QString &path, const QString &dst)
     if (!samples)
         return;
     const QString recording = LabelFileName::base_name_of(path);
+    if (!label_table_can_hold(recording))
+        return;
     QStringList lines;
     if (!table_lines(path, recording, &lines))
         return;

@@ -39,7 +39,8 @@ private:
     // Pool thread. The files of a run whose table is not open are dropped;
     // otherwise the recording is loaded, its lines written and its first
     // channel saved at 8000 Hz under "audio/" (an existing file there is
-    // kept). Nothing is written for a recording that cannot be loaded.
+    // kept). Nothing is written for a recording that cannot be loaded or
+    // whose name holds a tab or a line break.
     QString handle_file(const QString &path, int left) final;
     void convert_file(const QString &path, const QString &dst);
     // One table line, encoded in Latin-1 ('?' for characters beyond it).

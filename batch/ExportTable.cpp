@@ -1,6 +1,7 @@
 #include "batch/ExportTable.h"
 
 #include "batch/LabelFileName.h"
+#include "batch/LabelTableNames.h"
 
 #include <QVector>
 
@@ -9,7 +10,7 @@ namespace ExportTable {
 bool exported_type(const QString &base, const QMap<QString, TypeChoice> &types, QString *type)
 {
     type->clear();
-    if (!LabelFileName::is_labelled_text(base))
+    if (!LabelFileName::is_labelled_text(base) || !label_table_can_hold(base))
         return false;
     const QString t = LabelFileName::split_fields(base).at(LabelFileName::Type);
     const auto it = types.constFind(t);

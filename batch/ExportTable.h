@@ -19,7 +19,8 @@ struct TypeChoice
 
 // The sound type under which a file is exported: field 1 of a labelled
 // base name ("label-", five or more fields) whose type is marked for export;
-// empty (and false) for any other name.
+// empty (and false) for any other name, and for one holding a tab or a line
+// break, which no table line can carry.
 bool exported_type(const QString &base, const QMap<QString, TypeChoice> &types, QString *type);
 
 // The lines of one recording: one per neighbouring pair of its boundary

@@ -88,11 +88,14 @@ TEST_F(CorpusRun, MagicDataTableCopiesTranscriptTimesAndRewritesAudio)
     const QString pb = recording("B02", stereo, 16000, 2);
     transcript("B02", "[0.000,0.500]\n");
     const QString pc = recording("C03", a);  // no transcript
+    // A tab in the name would break the table's lines.
+    const QString tab = recording("tab\tname", a);
+    transcript("tab\tname", "[0.000,0.500]\n");
     const QString bad = wav + "/broken.wav";
     write_text(bad, "not audio");
     transcript("broken", "[0.000,0.500]\n");
 
-    run<MagicDataRAMC_BuildRttm>({pa, pb, pc, bad});
+    run<MagicDataRAMC_BuildRttm>({pa, pb, pc, tab, bad});
 
     EXPECT_EQ(table(), tab_line("A01", "0.380", "3.930") + tab_line("A01", "4.000", "5.5")
                            + tab_line("B02", "0.000", "0.500"));
@@ -105,7 +108,7 @@ TEST_F(CorpusRun, MagicDataTableCopiesTranscriptTimesAndRewritesAudio)
     EXPECT_EQ(out_b.channels, 1u);
     EXPECT_EQ(out_b.samples, std::vector<std::int16_t>(8000, 700));
     EXPECT_EQ(QDir(dst + "/audio").entryList(QDir::Files).size(), 2);
-    for (const QString &p : {pa, pb, pc, bad})
+    for (const QString &p : {pa, pb, pc, tab, bad})
         EXPECT_EQ(queue.reports[p], QStringList{p}) << p.toStdString();
     EXPECT_TRUE(queue.is_finished());
     EXPECT_TRUE(warnings.texts.isEmpty());

@@ -274,6 +274,9 @@ private slots:
         QVERIFY(!ExportTable::exported_type("Label-1_a__0-8_", types, &type));
         QVERIFY(!ExportTable::exported_type("label-1_a__0-8", types, &type));
         QVERIFY(!ExportTable::exported_type("label-1_b__0-8_", types, &type));
+        // No table line can carry a tab or a line break of the name.
+        QVERIFY(!ExportTable::exported_type("label-1_a__0-8_x\ty", types, &type));
+        QVERIFY(!ExportTable::exported_type("label-1_a__0-8_x\ny", types, &type));
     }
 };
 
