@@ -108,6 +108,7 @@ void FileProcess::start()
 {
     // Waits for the tasks of the previous run before emptying the queue.
     reset_queue();
+    m_reports_shown = 0;
     set_dst(ui.lineEdit_dst_dir->text());
     set_back(ui.lineEdit_back_dir->text());
 
@@ -220,7 +221,8 @@ void FileProcess::update_progress(QString filename)
     if (rttm_file)
         append_label_lines(filename);
 
-    if (is_finished() && !ui.pushButton_start->isEnabled()) {
+    m_reports_shown += 1;
+    if (m_reports_shown >= counters().total && !ui.pushButton_start->isEnabled()) {
         delete rttm_file;
         rttm_file = nullptr;
         ui.pushButton_start->setEnabled(true);

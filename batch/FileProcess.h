@@ -69,4 +69,9 @@ private:
     Ui_FileProcess ui;
     QString action;            // the operation text of the last start
     QFile *rttm_file = nullptr; // the run's label table, a child of the dialog
+    // Reports of the current run that reached update_progress. The run is
+    // complete when every file has been shown here, not merely counted on a
+    // pool thread: reports still queued behind the one that saw the last
+    // count would otherwise lose their label lines.
+    int m_reports_shown = 0;
 };

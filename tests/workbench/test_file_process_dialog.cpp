@@ -16,6 +16,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMutex>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -426,7 +429,9 @@ private slots:
         Folders folders;
         const QString labelled = "label-3_voice__0-1600-8000-8000-12000_";
         QVERIFY(writeWav(folders.src + "/" + labelled + ".wav", ramp(12000)));
-        for (int i = 0; i < 11; ++i)
+        // Four fields are no label: no line for it.
+        QVERIFY(writeWav(folders.src + "/label-4_voice__0-100.wav", ramp(100)));
+        for (int i = 0; i < 10; ++i)
             QVERIFY(writeWav(folders.src + QString("/plain%1.wav").arg(i), ramp(50 + i)));
         // A file already in the destination is left as it was.
         QVERIFY(writeWav(folders.dst + "/plain0.wav", ramp(7, 9)));
@@ -445,6 +450,9 @@ private slots:
         QCOMPARE(messages.informations.size(), 1);
         QCOMPARE(child<QLabel>(dialog, "label_progress")->text(), QStringLiteral("12/12 100%"));
         QCOMPARE(filesIn(folders.dst).size(), 13);
+        const FileProcessTask::Counters counters = dialog.counters();
+        QCOMPARE(counters.done, 12);
+        QCOMPARE(counters.taken, 12);
         QCOMPARE(readSamples(folders.dst + "/plain0.wav"), ramp(7, 9));
         QCOMPARE(readSamples(folders.dst + "/plain5.wav"), ramp(55));
         QCOMPARE(readSamples(folders.dst + "/" + labelled + ".wav"), ramp(12000));
@@ -460,6 +468,86 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(messages.informations.size(), 1);
         QVERIFY(dialog.close());
+    }
+
+    void reportsQueuedBehindTheLastCountKeepTheirLabelLines()
+    {
+        Folders folders;
+        QVERIFY(writeWav(folders.src + "/label-1_voice__0-800-1600_.wav", ramp(1600)));
+        QVERIFY(writeWav(folders.src + "/label-2_voice__0-400_.wav", ramp(400)));
+        const QString table = folders.dst + "/label.tab";
+        BatchMessageRecorder messages;
+        FileProcess dialog;
+        child<QListWidget>(dialog, "listWidget_src_dir")->addItem(folders.src);
+        child<QLineEdit>(dialog, "lineEdit_dst_dir")->setText(folders.dst);
+        child<QLineEdit>(dialog, "lineEdit_rttm")->setText(table);
+        child<QComboBox>(dialog, "comboBox_action")->setCurrentText("copy");
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButton_start"), Qt::LeftButton);
+        // Both files are counted before the first report reaches the dialog.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCOMPARE(dialog.counters().done, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.informations.size(), 1, 20000);
+        const QByteArray lines = readAll(table);
+        QCOMPARE(lines.count('\n'), 3);
+        QVERIFY(lines.contains("label-1_voice__0-800-1600_\t0.100\t0.200\tS"));
+        QVERIFY(lines.contains("label-2_voice__0-400_\t0.000\t0.050\tNS"));
+    }
+
+    void stopWithManyFilesCompletesWithTheFilesInWork()
+    {
+        Folders folders;
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(writeWav(folders.src + QString("/f%1.wav").arg(i), ramp(20)));
+        BatchMessageRecorder messages;
+        FileProcess dialog;
+        child<QListWidget>(dialog, "listWidget_src_dir")->addItem(folders.src);
+        child<QLineEdit>(dialog, "lineEdit_dst_dir")->setText(folders.dst);
+        child<QSpinBox>(dialog, "spinBox_thread")->setValue(4);
+        child<QComboBox>(dialog, "comboBox_action")->setCurrentText("copy");
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButton_start"), Qt::LeftButton);
+        // Stop once a file is in work, so that at least one report follows.
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.counters().taken >= 1, 20000);
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButton_stop"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.informations.size(), 1, 20000);
+        const FileProcessTask::Counters counters = dialog.counters();
+        QCOMPARE(counters.total, counters.taken);
+        QCOMPARE(counters.done, counters.total);
+        QCOMPARE(filesIn(folders.dst).size(), counters.total);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.informations, QStringList{"处理完成"});
+    }
+
+    void stopBeforeAnyFileIsTakenLeavesNoReport()
+    {
+        Folders folders;
+        QVERIFY(writeWav(folders.src + "/a.wav", ramp(20)));
+        BatchMessageRecorder messages;
+        // One pool thread, held busy, so that the dialog's task waits in line.
+        QMutex gate;
+        gate.lock();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start(QRunnable::create([&gate] {
+            gate.lock();
+            gate.unlock();
+        }));
+        {
+            FileProcess dialog;
+            dialog.show();
+            child<QListWidget>(dialog, "listWidget_src_dir")->addItem(folders.src);
+            child<QLineEdit>(dialog, "lineEdit_dst_dir")->setText(folders.dst);
+            child<QComboBox>(dialog, "comboBox_action")->setCurrentText("copy");
+            QTest::mouseClick(child<QPushButton>(dialog, "pushButton_start"), Qt::LeftButton);
+            QVERIFY(!child<QPushButton>(dialog, "pushButton_start")->isEnabled());
+            QVERIFY(!dialog.close());
+            QTest::mouseClick(child<QPushButton>(dialog, "pushButton_stop"), Qt::LeftButton);
+            QCOMPARE(dialog.counters().total, 0);
+            gate.unlock();
+            // The dialog waits for its task before it goes.
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QVERIFY(messages.informations.isEmpty());
+        QVERIFY(filesIn(folders.dst).isEmpty());
     }
 
     void removeRunDeletesDestinationFilesOnly()
@@ -499,11 +587,16 @@ private slots:
         runOperation(dialog, messages, "noise", folders.src, noiseDst.path());
         QCOMPARE(filesIn(noiseDst.path()), QStringList{"label-0_噪音__0-16000_.wav"});
 
-        QTemporaryDir mixDst;
-        runOperation(dialog, messages, "mixfull", folders.src, mixDst.path(), folders.back);
-        // A shorter back file: the source's own length and name.
-        QCOMPARE(filesIn(mixDst.path()), QStringList{"label-1_voice__0-8000-16000_x.wav"});
-        QCOMPARE(readSamples(mixDst.path() + "/label-1_voice__0-8000-16000_x.wav").size(), size_t(16000));
+        // A shorter back file: every mix keeps the source's length and name.
+        for (const char *operation : {"mix", "mixfull", "mixloop"}) {
+            QTemporaryDir mixDst;
+            runOperation(dialog, messages, operation, folders.src, mixDst.path(), folders.back);
+            QCOMPARE(filesIn(mixDst.path()), QStringList{"label-1_voice__0-8000-16000_x.wav"});
+            const std::vector<std::int16_t> mixed =
+                readSamples(mixDst.path() + "/label-1_voice__0-8000-16000_x.wav");
+            QCOMPARE(mixed.size(), size_t(16000));
+            QVERIFY(mixed != ramp(16000));
+        }
     }
 
     void formatAndSplitRuns()
