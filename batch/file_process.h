@@ -1,15 +1,33 @@
 // The batch subsystem's core: labelled-file names and label tables, the work
 // queue with its worker loop, the auto-label worker with its decision, and
-// the corpus conversions and label-table extraction.
+// the corpus conversions and label-table extraction; the batch dialog with its
+// file operations (join, mix, noise, copy, remove, format, channel and
+// 30-second splits) and the WAV header writer.
 #pragma once
 
+#include "batch/aishell4_BuildRttm.h"
 #include "batch/AutoLabelDecision.h"
+#include "batch/BatchMessages.h"
+#include "batch/BatchPaths.h"
+#include "batch/CopyFileTask.h"
+#include "batch/CorpusTaskFactory.h"
 #include "batch/ExtractRttmTask.h"
+#include "batch/FileProcess.h"
 #include "batch/FileProcessTask.h"
+#include "batch/FileSplitTask.h"
+#include "batch/FormatBackWorldTask.h"
+#include "batch/FormatFileTask.h"
+#include "batch/FormatMixTask.h"
+#include "batch/FormatNoiseWorldTask.h"
+#include "batch/FormatSplitTask.h"
 #include "batch/FormatVadWorldTask.h"
+#include "batch/JoinAndMix.h"
 #include "batch/LabelFileName.h"
 #include "batch/LabelTableReader.h"
 #include "batch/MagicDataRAMC_BuildRttm.h"
 #include "batch/MagicDataRAMC_Split.h"
+#include "batch/RemoveFileTask.h"
 #include "batch/SafeRename.h"
-#include "batch/aishell4_BuildRttm.h"
+#include "batch/SplitPieces.h"
+#include "batch/TaskAudio.h"
+#include "batch/WavFileHeader.h"

@@ -4,6 +4,7 @@
 // refusal to close while a run is unfinished.
 #include "batch/BatchMessages.h"
 #include "batch/FileProcess.h"
+#include "batch/file_process.h"
 #include "engine/sad_engine.h"
 #include "WorkbenchTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QRunnable>
 #include <QThreadPool>
@@ -230,6 +232,23 @@ private slots:
         }
         QCOMPARE(child<QPushButton>(dialog, "pushButton_start")->text(), QStringLiteral("开始"));
         QCOMPARE(child<QPushButton>(dialog, "pushButton_stop")->text(), QStringLiteral("停止"));
+    }
+
+    void metaObjectAndQueueCast()
+    {
+        FileProcess dialog;
+        const QMetaObject *meta = dialog.metaObject();
+        QCOMPARE(QString(meta->className()), QStringLiteral("FileProcess"));
+        QStringList members;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            members << QString::fromLatin1(meta->method(i).methodSignature());
+        QCOMPARE(members, (QStringList{"progress(QString)", "add_src()", "del_src()", "select_dst()",
+                                       "select_back()", "start()", "stop()",
+                                       "update_progress(QString)", "select_rttm()"}));
+        QCOMPARE(dialog.qt_metacast("FileProcessTask"),
+                 static_cast<void *>(static_cast<FileProcessTask *>(&dialog)));
+        QCOMPARE(dialog.qt_metacast("FileProcess"), static_cast<void *>(&dialog));
+        QCOMPARE(dialog.qt_metacast("QDialog"), static_cast<void *>(static_cast<QDialog *>(&dialog)));
     }
 
     void focusOrderFollowsCreation()
