@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <cmath>
+#include <functional>
 
 namespace CorpusSources {
 namespace {
@@ -23,15 +24,11 @@ bool read_records(const QString &path, bool (*parse)(const QByteArray &, Record 
                   QVector<Record> *records)
 {
     records->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    while (!file.atEnd()) {
+    return for_each_line(path, [&](const QByteArray &line) {
         Record record;
-        if (parse(line_body(file.readLine()), &record))
+        if (parse(line_body(line), &record))
             records->append(record);
-    }
-    return true;
+    });
 }
 
 }  // namespace
@@ -56,6 +53,16 @@ QByteArray without_line_break(const QByteArray &raw)
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
+}
+
+bool for_each_line(const QString &path, const std::function<void(const QByteArray &)> &take)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd())
+        take(without_line_break(file.readLine()));
+    return true;
 }
 
 QByteArray line_body(const QByteArray &raw)

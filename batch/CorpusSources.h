@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // One segment line of a MagicData-RAMC transcript, "[0.380,3.930]\t...".
 struct TranscriptSegment
 {
@@ -41,6 +43,10 @@ QString rttm_path(const QString &recording);
 QByteArray without_line_break(const QByteArray &raw);
 // The same, cut at the line's first zero byte.
 QByteArray line_body(const QByteArray &raw);
+
+// Calls take with every line of the text file at path, without its line
+// break, in file order. False when the file cannot be opened.
+bool for_each_line(const QString &path, const std::function<void(const QByteArray &)> &take);
 
 // A transcript line that begins "[digits.digits,digits.digits]"; whatever
 // follows is ignored. False for every other line.

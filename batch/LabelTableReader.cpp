@@ -3,7 +3,6 @@
 #include "batch/CorpusSources.h"
 #include "batch/LabelFileName.h"
 
-#include <QFile>
 #include <QList>
 
 #include <algorithm>
@@ -54,16 +53,12 @@ bool parse_line(const QByteArray &line, QString *recording, LabelTableEntry *ent
 bool read_table(const QString &path, LabelTableEntries *entries)
 {
     entries->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    while (!file.atEnd()) {
+    return CorpusSources::for_each_line(path, [&](const QByteArray &line) {
         QString recording;
         LabelTableEntry entry;
-        if (parse_line(CorpusSources::without_line_break(file.readLine()), &recording, &entry))
+        if (parse_line(line, &recording, &entry))
             (*entries)[recording].append(entry);
-    }
-    return true;
+    });
 }
 
 void split_voice_silence(const std::int16_t *samples, std::size_t count,
