@@ -109,7 +109,8 @@ void StatisticsPoolingComponent::Read(std::istream &is, bool binary) {
   ExpectComponentToken(is, binary, type, "<VarianceFloor>");
   ReadBasicType(is, binary, &variance_floor_);
   ExpectClosingTag(is, binary, type);
-  if (input_dim_ <= 1 || input_period_ <= 0 || left_context_ < 0 || right_context_ < 0 ||
+  if (input_dim_ <= 0 || input_period_ <= 0 || left_context_ < 0 || right_context_ < 0 ||
+      variance_floor_ <= 0.0f || variance_floor_ >= 1.0f ||
       left_context_ + right_context_ <= 0 || left_context_ % input_period_ != 0 ||
       right_context_ % input_period_ != 0 || num_log_count_features_ < 0 ||
       (output_stddevs_ && (input_dim_ - 1) % 2 != 0))

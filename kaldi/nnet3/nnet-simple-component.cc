@@ -75,8 +75,10 @@ static void RowSoftmax(const MatrixBase<BaseFloat> &in, bool log_output,
       BaseFloat log_norm = max + static_cast<BaseFloat>(std::log(sum));
       for (int32 c = 0; c < dim; c++) y[c] = x[c] - log_norm;
     } else {
+      // Probabilities are floored at 1e-20, as the toolkit does, so that a
+      // later log stays finite.
       BaseFloat inv = static_cast<BaseFloat>(1.0 / sum);
-      for (int32 c = 0; c < dim; c++) y[c] = std::exp(x[c] - max) * inv;
+      for (int32 c = 0; c < dim; c++) y[c] = std::max(std::exp(x[c] - max) * inv, 1.0e-20f);
     }
   }
 }
@@ -640,7 +642,16 @@ void ScaleAndOffsetComponent::Propagate(const MatrixBase<BaseFloat> &in,
                                         MatrixBase<BaseFloat> *out) const {
   CheckPropagateShapes(Type(), in, dim_, *out, dim_);
   const int32 block = scales_.Dim();
-  const BaseFloat *s = scales_.Data(), *o = offsets_.Data();
+  // Scales closer to zero than 1e-4 act as +-1e-4 (the sign kept, zero
+  // counting as positive), as the toolkit keeps them invertible.
+  const BaseFloat kMinScale = 1.0e-4f;
+  std::vector<BaseFloat> scales(block);
+  for (int32 c = 0; c < block; c++) {
+    BaseFloat v = scales_(c);
+    if (std::fabs(v) < kMinScale) v = v < 0.0f ? -kMinScale : kMinScale;
+    scales[c] = v;
+  }
+  const BaseFloat *s = scales.data(), *o = offsets_.Data();
   for (int32 r = 0; r < in.NumRows(); r++) {
     const BaseFloat *x = in.RowData(r);
     BaseFloat *y = out->RowData(r);

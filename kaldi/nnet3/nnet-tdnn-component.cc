@@ -1,6 +1,7 @@
 #include "nnet3/nnet-tdnn-component.h"
 
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "base/io-funcs.h"
@@ -49,6 +50,8 @@ void TdnnComponent::Read(std::istream &is, bool binary) {
       linear_params_.NumCols() % static_cast<int32>(time_offsets_.size()) != 0)
     KALDI_ERR << "Reading " << type << ": " << linear_params_.NumCols()
               << " parameter columns do not fit " << time_offsets_.size() << " time offsets";
+  if (std::set<int32>(time_offsets_.begin(), time_offsets_.end()).size() != time_offsets_.size())
+    KALDI_ERR << "Reading " << type << ": time offsets repeat";
   if (bias_params_.Dim() != 0 && bias_params_.Dim() != linear_params_.NumRows())
     KALDI_ERR << "Reading " << type << ": bias dimension got " << bias_params_.Dim()
               << ", expected " << linear_params_.NumRows();

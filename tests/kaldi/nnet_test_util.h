@@ -73,6 +73,16 @@ inline std::string ReadNnetFromString(const std::string &text, kaldi::nnet3::Nne
   return "";
 }
 
+// A network of one component named c reading descriptor `input` from a
+// 2-dimensional input node (plus any extra node lines), in the text form.
+inline std::string OneComponentNet(const std::string &input, const std::string &component,
+                                   const std::string &extra_nodes = "") {
+  return "<Nnet3> \ninput-node name=input dim=2\n" + extra_nodes +
+         "component-node name=c component=c input=" + input +
+         "\noutput-node name=output input=c objective=linear\n\n<NumComponents> 1 \n"
+         "<ComponentName> c " + component + " </Nnet3> ";
+}
+
 // Online features from the rows of a matrix. Released the way the online
 // MFCC releases them: after n samples, 1 + (n - 200) / 80 frames (25 ms
 // windows, 10 ms shift, 8 kHz); every row once Finish() is called.

@@ -32,14 +32,7 @@ Matrix<BaseFloat> Features() {
   return m;
 }
 
-// A network of one component reading descriptor `input`.
-std::string OneComponentNet(const std::string &input, const std::string &component,
-                            const std::string &extra_nodes = "") {
-  return "<Nnet3> \ninput-node name=input dim=2\n" + extra_nodes +
-         "component-node name=c component=c input=" + input +
-         "\noutput-node name=output input=c objective=linear\n\n<NumComponents> 1 \n"
-         "<ComponentName> c " + component + " </Nnet3> ";
-}
+using nnet_test::OneComponentNet;
 
 // Whole-buffer output of a text model over Features(), test mode on.
 Matrix<BaseFloat> Evaluate(const std::string &model_text) {
