@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidgetItem>
 #include <QThreadPool>
 
@@ -31,6 +32,16 @@ QString suffix_of(const QString &file_name)
 {
     const int dot = file_name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : file_name.mid(dot + 1);
+}
+
+// A folder chooser that starts at the field's folder; a chosen folder
+// replaces the field's text, a cancelled one changes nothing.
+void choose_folder(QWidget *parent, const QString &caption, QLineEdit *field)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, caption, field->text(),
+                                                             QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        field->setText(folder);
 }
 
 } // namespace
@@ -78,20 +89,12 @@ void FileProcess::del_src()
 
 void FileProcess::select_dst()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("select wav dst"),
-                                          ui.lineEdit_dst_dir->text(), QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty())
-        ui.lineEdit_dst_dir->setText(folder);
+    choose_folder(this, QStringLiteral("select wav dst"), ui.lineEdit_dst_dir);
 }
 
 void FileProcess::select_back()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("select wav back"),
-                                          ui.lineEdit_back_dir->text(), QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty())
-        ui.lineEdit_back_dir->setText(folder);
+    choose_folder(this, QStringLiteral("select wav back"), ui.lineEdit_back_dir);
 }
 
 void FileProcess::select_rttm()
@@ -203,11 +206,9 @@ QRunnable *FileProcess::create_task(const QString &operation)
         return new FormatSplitTask(owner);
     if (operation == QLatin1String("split30s"))
         return new FileSplitTask(owner, kSplitChunkSamples);
-    if (operation == QLatin1String("MagicDataRAMC_RTTM")
-        || operation == QLatin1String("MagicDataRAMC_Split")
-        || operation == QLatin1String("aishell4") || operation == QLatin1String("extractrttm"))
-        return create_corpus_task(operation, this);
-    return nullptr;
+    // The corpus conversions and the label-table extraction; null for any
+    // other text.
+    return create_corpus_task(operation, this);
 }
 
 void FileProcess::stop()

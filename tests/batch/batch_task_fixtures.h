@@ -1,8 +1,9 @@
-// Generated recordings and a one-thread run of a file task, shared by the
-// tests of the join, mix, noise, copy, remove, format and split tasks.
+// A one-thread run of a file task and a fixture around its queue, shared by
+// the tests of the join, mix, noise, copy, remove, format and split tasks.
 #pragma once
 
 #include "auto_label_fixtures.h"
+#include "batch_audio_files.h"
 #include "text_files.h"
 #include "batch/FileProcessTask.h"
 #include "engine/sad_engine.h"
@@ -25,65 +26,11 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
-// count samples counting up from start, wrapping below 20000.
-inline std::vector<std::int16_t> ramp(u64 count, int start = 0)
-{
-    std::vector<std::int16_t> s(count);
-    for (u64 i = 0; i < count; ++i)
-        s[i] = std::int16_t((start + int(i)) % 20000);
-    return s;
-}
-
-inline std::vector<std::int16_t> constant(u64 count, std::int16_t value)
-{
-    return std::vector<std::int16_t>(count, value);
-}
-
-// The samples of a file as stored; empty when it cannot be read.
-inline std::vector<std::int16_t> read_samples(const QString &path, u32 *rate = nullptr,
-                                              u32 *channels = nullptr)
-{
-    u64 total = 0;
-    u32 r = 0;
-    u32 c = 0;
-    std::int16_t *samples = audio_load_s16(QFile::encodeName(path).constData(), &total, &r, &c);
-    std::vector<std::int16_t> out;
-    if (samples)
-        out.assign(samples, samples + total);
-    std::free(samples);
-    if (rate)
-        *rate = r;
-    if (channels)
-        *channels = c;
-    return out;
-}
-
 inline void save_wav_as(const QString &path, const std::vector<std::int16_t> &s, u32 rate, u32 channels)
 {
     ASSERT_TRUE(audio_save_wav_s16(QFile::encodeName(path).constData(), s.data(), s.size(), rate, channels))
         << path.toStdString();
 }
-
-inline QStringList files_in(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-// A scratch folder with src, back and dst inside.
-struct TaskFolders
-{
-    QTemporaryDir root;
-    QString src, back, dst;
-    TaskFolders()
-    {
-        const QString base = QDir(root.path()).canonicalPath();
-        src = base + "/src";
-        back = base + "/back";
-        dst = base + "/dst";
-        for (const QString &f : {src, back, dst})
-            QDir().mkpath(f);
-    }
-};
 
 // Runs one task object of type Task to the end on the calling thread.
 template <typename Task, typename... Args>
@@ -92,3 +39,27 @@ void run_task(FileProcessTask *queue, Args... args)
     std::unique_ptr<Task> task(new Task(queue, args...));
     task->run();
 }
+
+// A queue of sources in the src folder, and the reports the run gave them.
+class TaskRun : public ::testing::Test
+{
+protected:
+    void queue_sources(const QStringList &names, const QString &dst, const QString &back = QString())
+    {
+        queue.reset_queue();
+        queue.reports.clear();
+        for (const QString &n : names)
+            queue.add_file(f.src + "/" + n);
+        queue.set_dst(dst);
+        queue.set_back(back);
+    }
+    // The one new name reported for a source, or how many reports it had.
+    QString reported(const QString &source_name)
+    {
+        const QStringList &r = queue.reports[f.src + "/" + source_name];
+        return r.size() == 1 ? r.first() : QStringLiteral("<%1 reports>").arg(r.size());
+    }
+
+    TaskFolders f;
+    ReportQueue queue;
+};

@@ -32,27 +32,7 @@ TEST(ChannelOrder, FramesRegroupedByChannel)
     EXPECT_EQ(channel_file_path("/d", "a", 0), "/d/a_1.wav");
 }
 
-class CopySplitRun : public ::testing::Test
-{
-protected:
-    void queue_sources(const QStringList &names, const QString &dst, const QString &back = QString())
-    {
-        queue.reset_queue();
-        queue.reports.clear();
-        for (const QString &n : names)
-            queue.add_file(f.src + "/" + n);
-        queue.set_dst(dst);
-        queue.set_back(back);
-    }
-    QString reported(const QString &source_name)
-    {
-        const QStringList &r = queue.reports[f.src + "/" + source_name];
-        return r.size() == 1 ? r.first() : QStringLiteral("<%1 reports>").arg(r.size());
-    }
-
-    TaskFolders f;
-    ReportQueue queue;
-};
+using CopySplitRun = TaskRun;
 
 TEST_F(CopySplitRun, CopyNeverReplacesAFile)
 {

@@ -122,30 +122,15 @@ TEST(MixBackground, SumsSaturate)
     EXPECT_EQ(source, constant(10, 32767));
 }
 
-class JoinMixNoiseRun : public ::testing::Test
+class JoinMixNoiseRun : public TaskRun
 {
 protected:
-    void queue_sources(const QStringList &names)
-    {
-        queue.reset_queue();
-        queue.reports.clear();
-        for (const QString &n : names)
-            queue.add_file(f.src + "/" + n);
-        queue.set_dst(f.dst);
-    }
+    void queue_sources(const QStringList &names) { TaskRun::queue_sources(names, f.dst); }
     void queue_back(const QStringList &names)
     {
         for (const QString &n : names)
             queue.add_back_file(f.back + "/" + n);
     }
-    QString reported(const QString &source_name)
-    {
-        const QStringList &r = queue.reports[f.src + "/" + source_name];
-        return r.size() == 1 ? r.first() : QStringLiteral("<%1 reports>").arg(r.size());
-    }
-
-    TaskFolders f;
-    ReportQueue queue;
 };
 
 TEST_F(JoinMixNoiseRun, JoinMergesNamesAndAppendsTheBackFile)

@@ -7,6 +7,7 @@
 #include "batch/file_process.h"
 #include "engine/sad_engine.h"
 #include "WorkbenchTestSupport.h"
+#include "../batch/batch_audio_files.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,57 +67,11 @@ T *child(FileProcess &dialog, const char *name)
     return widget;
 }
 
-// Samples of a WAV file as stored, with its channel count.
-std::vector<std::int16_t> readSamples(const QString &path, u32 *channels = nullptr)
-{
-    u64 total = 0;
-    u32 rate = 0;
-    u32 ch = 0;
-    std::int16_t *samples = audio_load_s16(path.toLocal8Bit().constData(), &total, &rate, &ch);
-    std::vector<std::int16_t> out;
-    if (samples)
-        out.assign(samples, samples + total);
-    std::free(samples);
-    if (channels)
-        *channels = ch;
-    return out;
-}
-
-std::vector<std::int16_t> ramp(u64 count, int start = 0)
-{
-    std::vector<std::int16_t> s(count);
-    for (u64 i = 0; i < count; ++i)
-        s[i] = static_cast<std::int16_t>((start + int(i)) % 20000);
-    return s;
-}
-
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// Folders of one test: src, back and dst inside a temporary folder.
-struct Folders
-{
-    QTemporaryDir root;
-    QString src, back, dst;
-    Folders()
-    {
-        const QString base = QDir(root.path()).canonicalPath();
-        src = base + "/src";
-        back = base + "/back";
-        dst = base + "/dst";
-        QDir().mkpath(src);
-        QDir().mkpath(back);
-        QDir().mkpath(dst);
-    }
-};
 
 } // namespace
 
@@ -289,7 +244,7 @@ private slots:
 
     void chooserButtonsFillTheirFields()
     {
-        Folders folders;
+        TaskFolders folders;
         FileProcess dialog;
         QListWidget *list = child<QListWidget>(dialog, "listWidget_src_dir");
         // The same folder in other letters is already listed: not added again.
@@ -322,7 +277,7 @@ private slots:
 
     void startChecksAndMessages()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/a.wav", ramp(100)));
         BatchMessageRecorder messages;
         FileProcess dialog;
@@ -382,7 +337,7 @@ private slots:
 
     void scansCollectFilesBySuffix()
     {
-        Folders folders;
+        TaskFolders folders;
         for (const char *name : {"a.wav", "a.WAV", "a.b.wav", "d.txt", "noext", "e.flac"})
             QVERIFY(touchFile(folders.src + "/" + name));
         QDir(folders.src).mkpath("sub/deeper");
@@ -415,7 +370,7 @@ private slots:
 
     void folderAndInnerFolderQueueTwiceAndCloseIsRefused()
     {
-        Folders folders;
+        TaskFolders folders;
         QDir(folders.src).mkpath("inner");
         QVERIFY(touchFile(folders.src + "/inner/x.wav"));
         BatchMessageRecorder messages;
@@ -445,7 +400,7 @@ private slots:
 
     void copyRunShowsProgressAndWritesLabelTable()
     {
-        Folders folders;
+        TaskFolders folders;
         const QString labelled = "label-3_voice__0-1600-8000-8000-12000_";
         QVERIFY(writeWav(folders.src + "/" + labelled + ".wav", ramp(12000)));
         // Four fields are no label: no line for it.
@@ -468,13 +423,13 @@ private slots:
         runOperation(dialog, messages, "copy", folders.src, folders.dst, QString(), 4);
         QCOMPARE(messages.informations.size(), 1);
         QCOMPARE(child<QLabel>(dialog, "label_progress")->text(), QStringLiteral("12/12 100%"));
-        QCOMPARE(filesIn(folders.dst).size(), 13);
+        QCOMPARE(files_in(folders.dst).size(), 13);
         const FileProcessTask::Counters counters = dialog.counters();
         QCOMPARE(counters.done, 12);
         QCOMPARE(counters.taken, 12);
-        QCOMPARE(readSamples(folders.dst + "/plain0.wav"), ramp(7, 9));
-        QCOMPARE(readSamples(folders.dst + "/plain5.wav"), ramp(55));
-        QCOMPARE(readSamples(folders.dst + "/" + labelled + ".wav"), ramp(12000));
+        QCOMPARE(read_samples(folders.dst + "/plain0.wav"), ramp(7, 9));
+        QCOMPARE(read_samples(folders.dst + "/plain5.wav"), ramp(55));
+        QCOMPARE(read_samples(folders.dst + "/" + labelled + ".wav"), ramp(12000));
         QCOMPARE(readAll(table),
                  QByteArray("earlier\n"
                             "train\tlabel-3_voice__0-1600-8000-8000-12000_\t0.000\t0.200\tNS\tautomatic\tpus\toriginal\n"
@@ -491,7 +446,7 @@ private slots:
 
     void reportsQueuedBehindTheLastCountKeepTheirLabelLines()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/label-1_voice__0-800-1600_.wav", ramp(1600)));
         QVERIFY(writeWav(folders.src + "/label-2_voice__0-400_.wav", ramp(400)));
         const QString table = folders.dst + "/label.tab";
@@ -514,7 +469,7 @@ private slots:
 
     void stopWithManyFilesCompletesWithTheFilesInWork()
     {
-        Folders folders;
+        TaskFolders folders;
         for (int i = 0; i < 100; ++i)
             QVERIFY(writeWav(folders.src + QString("/f%1.wav").arg(i), ramp(20)));
         BatchMessageRecorder messages;
@@ -531,14 +486,14 @@ private slots:
         const FileProcessTask::Counters counters = dialog.counters();
         QCOMPARE(counters.total, counters.taken);
         QCOMPARE(counters.done, counters.total);
-        QCOMPARE(filesIn(folders.dst).size(), counters.total);
+        QCOMPARE(files_in(folders.dst).size(), counters.total);
         QCoreApplication::processEvents();
         QCOMPARE(messages.informations, QStringList{"处理完成"});
     }
 
     void stopBeforeAnyFileIsTakenLeavesNoReport()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/a.wav", ramp(20)));
         BatchMessageRecorder messages;
         // One pool thread, held busy, so that the dialog's task waits in line.
@@ -566,12 +521,12 @@ private slots:
         QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
         QCoreApplication::processEvents();
         QVERIFY(messages.informations.isEmpty());
-        QVERIFY(filesIn(folders.dst).isEmpty());
+        QVERIFY(files_in(folders.dst).isEmpty());
     }
 
     void removeRunDeletesDestinationFilesOnly()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/a.wav", ramp(10)));
         QVERIFY(writeWav(folders.src + "/b.wav", ramp(10)));
         QVERIFY(writeWav(folders.dst + "/a.wav", ramp(10)));
@@ -579,40 +534,40 @@ private slots:
         BatchMessageRecorder messages;
         FileProcess dialog;
         runOperation(dialog, messages, "remove", folders.src, folders.dst);
-        QCOMPARE(filesIn(folders.dst), QStringList{"c.wav"});
-        QCOMPARE(filesIn(folders.src), (QStringList{"a.wav", "b.wav"}));
+        QCOMPARE(files_in(folders.dst), QStringList{"c.wav"});
+        QCOMPARE(files_in(folders.src), (QStringList{"a.wav", "b.wav"}));
 
         // The source folder as destination: no recording is deleted by its own name.
         runOperation(dialog, messages, "remove", folders.src, folders.src);
-        QCOMPARE(filesIn(folders.src), (QStringList{"a.wav", "b.wav"}));
+        QCOMPARE(files_in(folders.src), (QStringList{"a.wav", "b.wav"}));
     }
 
     void joinNoiseAndMixRuns()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/label-1_voice__0-8000-16000_x.wav", ramp(16000)));
         QVERIFY(writeWav(folders.back + "/label-2_voice__0-4000-12000_y.wav", ramp(12000, 5)));
         BatchMessageRecorder messages;
         FileProcess dialog;
         runOperation(dialog, messages, "join", folders.src, folders.dst, folders.back);
         const QString joined = folders.dst + "/label-1_voice__0-8000-16000-20000-28000_x.wav";
-        QCOMPARE(filesIn(folders.dst), QStringList{QFileInfo(joined).fileName()});
+        QCOMPARE(files_in(folders.dst), QStringList{QFileInfo(joined).fileName()});
         std::vector<std::int16_t> expected = ramp(16000);
         const std::vector<std::int16_t> tail = ramp(12000, 5);
         expected.insert(expected.end(), tail.begin(), tail.end());
-        QCOMPARE(readSamples(joined), expected);
+        QCOMPARE(read_samples(joined), expected);
 
         QTemporaryDir noiseDst;
         runOperation(dialog, messages, "noise", folders.src, noiseDst.path());
-        QCOMPARE(filesIn(noiseDst.path()), QStringList{"label-0_噪音__0-16000_.wav"});
+        QCOMPARE(files_in(noiseDst.path()), QStringList{"label-0_噪音__0-16000_.wav"});
 
         // A shorter back file: every mix keeps the source's length and name.
         for (const char *operation : {"mix", "mixfull", "mixloop"}) {
             QTemporaryDir mixDst;
             runOperation(dialog, messages, operation, folders.src, mixDst.path(), folders.back);
-            QCOMPARE(filesIn(mixDst.path()), QStringList{"label-1_voice__0-8000-16000_x.wav"});
+            QCOMPARE(files_in(mixDst.path()), QStringList{"label-1_voice__0-8000-16000_x.wav"});
             const std::vector<std::int16_t> mixed =
-                readSamples(mixDst.path() + "/label-1_voice__0-8000-16000_x.wav");
+                read_samples(mixDst.path() + "/label-1_voice__0-8000-16000_x.wav");
             QCOMPARE(mixed.size(), size_t(16000));
             QVERIFY(mixed != ramp(16000));
         }
@@ -620,33 +575,33 @@ private slots:
 
     void formatAndSplitRuns()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/long.wav", ramp(480001)));
         BatchMessageRecorder messages;
         FileProcess dialog;
         runOperation(dialog, messages, "split30s", folders.src, folders.dst);
-        QCOMPARE(filesIn(folders.dst), (QStringList{"0-1.wav", "0-2.wav", "0-3.wav"}));
-        QCOMPARE(readSamples(folders.dst + "/0-3.wav").size(), size_t(1));
+        QCOMPARE(files_in(folders.dst), (QStringList{"0-1.wav", "0-2.wav", "0-3.wav"}));
+        QCOMPARE(read_samples(folders.dst + "/0-3.wav").size(), size_t(1));
 
         QTemporaryDir formatDst;
         runOperation(dialog, messages, "format", folders.src, formatDst.path());
-        QCOMPARE(filesIn(formatDst.path()), QStringList{"long.wav"});
+        QCOMPARE(files_in(formatDst.path()), QStringList{"long.wav"});
 
         QTemporaryDir channelDst;
         runOperation(dialog, messages, "splitch", folders.src, channelDst.path());
-        QCOMPARE(filesIn(channelDst.path()), QStringList{"long_1.wav"});
+        QCOMPARE(files_in(channelDst.path()), QStringList{"long_1.wav"});
     }
 
     void vadRunLabelsFilesAndFillsTable()
     {
-        Folders folders;
+        TaskFolders folders;
         QVERIFY(writeWav(folders.src + "/speech.wav", toneBursts(24000, {{8000, 16000}})));
         const QString table = folders.dst + "/label.tab";
         BatchMessageRecorder messages;
         FileProcess dialog;
         child<QLineEdit>(dialog, "lineEdit_rttm")->setText(table);
         runOperation(dialog, messages, "vad", folders.src, QString());
-        const QStringList names = filesIn(folders.src);
+        const QStringList names = files_in(folders.src);
         QCOMPARE(names.size(), 1);
         QVERIFY2(names.first().startsWith("label-"), qPrintable(names.first()));
         const QByteArray lines = readAll(table);
