@@ -1,5 +1,6 @@
 // The label-table extraction: table lines read back, the voice and silence
 // signals, and whole runs over a generated corpus folder.
+#include "batch/ExportTable.h"
 #include "batch/ExtractRttmTask.h"
 #include "batch/LabelTableReader.h"
 
@@ -218,4 +219,20 @@ TEST_F(ExtractRun, RecordingsOutsideTheWorkingFormatAreBroughtToIt)
     EXPECT_EQ(voice.samples[6000], 0);
     EXPECT_EQ(load_wav(dst + "/s_silence.wav").samples,
               std::vector<std::int16_t>(4000, 1000));
+}
+
+TEST_F(ExtractRun, ReadsBackWhatTheExportWrites)
+{
+    // The export's UTF-8 lines of a labelled name with Chinese text.
+    const QString name = QString::fromUtf8("label-4_人声__0-8000-24000-32000_");
+    const std::vector<std::int16_t> rec = counting_samples(32000);
+    save_wav(root + "/audio/" + name + ".wav", rec);
+    write_text(table, ExportTable::lines_for(name, "0-8000-24000-32000", false).join("").toUtf8());
+    run({table});
+    const LoadedWav voice = load_wav(dst + "/" + name + "_voice.wav");
+    ASSERT_TRUE(voice.ok);
+    std::vector<std::int16_t> expected(32000, 0);
+    std::copy(rec.begin() + 8000, rec.begin() + 24000, expected.begin() + 8000);
+    EXPECT_EQ(voice.samples, expected);
+    EXPECT_EQ(load_wav(dst + "/" + name + "_silence.wav").samples.size(), 16000u);
 }
