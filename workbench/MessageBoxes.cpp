@@ -1,6 +1,7 @@
 #include "workbench/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPoint>
 
 namespace MessageBoxes {
 namespace {
@@ -35,6 +36,17 @@ bool question(QWidget *parent, const QString &title, const QString &text)
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::NoButton)
         == QMessageBox::Yes;
+}
+
+bool question(QWidget *parent, const QString &title, const QString &text, const QPoint &anchor)
+{
+    if (questionHandler())
+        return questionHandler()(parent, title, text);
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::NoButton);
+    box.move(anchor - QPoint(0, box.sizeHint().height() / 2));
+    return box.exec() == QMessageBox::Yes;
 }
 
 void setWarningHandler(WarningHandler handler)

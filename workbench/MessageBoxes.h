@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QPoint;
 class QWidget;
 
 namespace MessageBoxes {
@@ -15,6 +16,10 @@ void warning(QWidget *parent, const QString &text);
 // A question box with the buttons Yes and No and no default button; true
 // only for Yes.
 bool question(QWidget *parent, const QString &title, const QString &text);
+// The same question placed on the screen: the box's top-left corner at
+// anchor (global coordinates), raised by half the box's preferred height.
+// A replacement handler gets it like any other question.
+bool question(QWidget *parent, const QString &title, const QString &text, const QPoint &anchor);
 
 using WarningHandler = std::function<void(QWidget *parent, const QString &text)>;
 using QuestionHandler =

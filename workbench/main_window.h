@@ -54,6 +54,13 @@ public:
     QMap<QString, QMap<QString, int>> counts; // "count", "type" and "gender" tallies
     QTimer replay_timer;              // single shot, 0 ms: restarts the player once
     bool type_changed = true;         // last submitted type differed from the one before
+    bool renaming_paused = false;     // an auto-label run has list edits disconnected
+
+    // An auto-label run has files in work: submitting is refused.
+    bool auto_label_in_progress() const;
+    // Replaces the process-wide model by the one in folder (select_sad_model
+    // after its folder dialog).
+    void load_sad_model(const QString &folder);
 
 signals:
     void auto_label_finish(QString oldfilename, QString newfilename);
@@ -96,4 +103,6 @@ private:
     void hide_for_detector_test();
     QString choose_sound_folder();
     void clear_views();
+    // Connects or disconnects the list's item changes from rename.
+    void set_renaming(bool on);
 };
