@@ -607,6 +607,13 @@ private slots:
         const QByteArray lines = readAll(table);
         QVERIFY2(lines.contains("\tS\tautomatic\tpus\toriginal\n"), lines.constData());
         QVERIFY(lines.startsWith("train\t" + QFileInfo(names.first()).completeBaseName().toUtf8() + "\t0.000\t"));
+
+        // "vad+sad" without a loaded model still finishes every file.
+        TaskFolders second;
+        QVERIFY(writeWav(second.src + "/speech.wav", toneBursts(24000, {{8000, 16000}})));
+        child<QLineEdit>(dialog, "lineEdit_rttm")->clear();
+        runOperation(dialog, messages, "vad+sad", second.src, QString());
+        QCOMPARE(dialog.counters().done, 1);
     }
 };
 
