@@ -121,8 +121,3 @@ bool Zorvel::event(QEvent *e)
     }
     return QWidget::event(e);
 }
-
-bool Zorvel::eventFilter(QObject *watched, QEvent *event)
-{
-    return QWidget::eventFilter(watched, event);
-}

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+
 #include "batch/FileProcessTask.h"
 #include "ui_main_window.h"
 
@@ -21,6 +23,8 @@ struct VadHandle;
 class Play;
 class PcmPlot;
 class QListWidgetItem;
+class QKeyEvent;
+class QMouseEvent;
 
 class Zorvel : public QWidget, public FileProcessTask
 {
@@ -103,6 +107,23 @@ private:
     void hide_for_detector_test();
     QString choose_sound_folder();
     void clear_views();
+
+    // Segment edits (main_window_edits.cpp). The segment of spinBox_segment
+    // on the curve of comboBox_label_vad in the window's view.
+    bool selected_segment(PcmPlot **plot, std::uint64_t *start, std::uint64_t *end);
+    // Plays a copy of the view's samples [start, end) while a dialog asks;
+    // returns the count copied.
+    std::uint64_t start_preview(PcmPlot *plot, std::uint64_t start, std::uint64_t end);
+    void delete_finished_player();
+    void reload_current_row();
+    // A labelled current name gets times as its boundary list (renaming the file).
+    void rename_current_times(const QString &times);
+    // New files listed right below the current row, in order.
+    void list_new_files(const QStringList &names);
+    void split_at_click(QObject *watched, QMouseEvent *event);
+    void split_file(std::uint64_t f);
+    void quick_submit(QObject *watched, QKeyEvent *event);
+
     // Connects or disconnects the list's item changes from rename.
     void set_renaming(bool on);
 };
