@@ -89,30 +89,22 @@ void SetDropoutTestMode(bool test_mode, Nnet *nnet) {
 
 namespace {
 
-// Linear part and bias (possibly empty) of affine-like components.
-bool GetAffineParams(const Component *c, const Matrix<BaseFloat> **linear,
-                     const Vector<BaseFloat> **bias) {
+// Linear part and bias of the layers that may be folded into a following
+// affine layer: affine (also natural-gradient) and fixed-affine layers that
+// do not reduce the dimension (folding those would make the next product
+// larger, so the toolkit leaves them).
+bool GetFoldableParams(const Component *c, const Matrix<BaseFloat> **linear,
+                       const Vector<BaseFloat> **bias) {
   if (auto *a = dynamic_cast<const AffineComponent *>(c)) {
     *linear = &a->LinearParams();
     *bias = &a->BiasParams();
-    return true;
-  }
-  if (auto *a = dynamic_cast<const FixedAffineComponent *>(c)) {
+  } else if (auto *a = dynamic_cast<const FixedAffineComponent *>(c)) {
     *linear = &a->LinearParams();
     *bias = &a->BiasParams();
-    return true;
+  } else {
+    return false;
   }
-  if (auto *a = dynamic_cast<const LinearComponent *>(c)) {
-    *linear = &a->Params();
-    *bias = NULL;
-    return true;
-  }
-  return false;
-}
-
-BaseFloat LearningRateOf(const Component *c) {
-  auto *u = dynamic_cast<const UpdatableComponent *>(c);
-  return u ? u->LearningRate() : 0.001f;
+  return (*linear)->NumCols() <= (*linear)->NumRows();
 }
 
 // How many places read node n (descriptors of all nodes, dim-range nodes).
@@ -148,33 +140,32 @@ bool TryCollapseAt(const CollapseModelConfig &config, int32 n2, Nnet *nnet) {
   const int32 c1 = nnet->GetNode(n1).component_index, c2 = node2.component_index;
   if (c1 == c2 || NumUses(*nnet, c1) != 1 || NumUses(*nnet, c2) != 1) return false;
   const Component *comp1 = nnet->GetComponent(c1), *comp2 = nnet->GetComponent(c2);
-  const Matrix<BaseFloat> *w1, *w2;
-  const Vector<BaseFloat> *b1, *b2;
-  if (!GetAffineParams(comp1, &w1, &b1)) return false;
-  Matrix<BaseFloat> linear;
-  Vector<BaseFloat> bias;
-  if (config.collapse_affine && GetAffineParams(comp2, &w2, &b2)) {
-    linear.Resize(w2->NumRows(), w1->NumCols());
-    linear.AddMatMat(1.0f, *w2, kNoTrans, *w1, kNoTrans, 0.0f);
-    bias.Resize(w2->NumRows());
-    if (b2 != NULL && b2->Dim() > 0) bias.CopyFromVec(*b2);
-    if (b1 != NULL && b1->Dim() > 0) bias.AddMatVec(1.0f, *w2, kNoTrans, *b1, 1.0f);
-  } else if (config.collapse_scale && dynamic_cast<const FixedScaleComponent *>(comp2)) {
-    const Vector<BaseFloat> &s = static_cast<const FixedScaleComponent *>(comp2)->Scales();
-    linear = *w1;
-    linear.MulRowsVec(s);
-    bias.Resize(w1->NumRows());
-    if (b1 != NULL && b1->Dim() > 0) {
-      bias.CopyFromVec(*b1);
-      bias.MulElements(s);
-    }
+  std::unique_ptr<AffineComponent> merged;
+  const Matrix<BaseFloat> *w1;
+  const Vector<BaseFloat> *b1;
+  auto *affine1 = dynamic_cast<const AffineComponent *>(comp1);
+  auto *affine2 = dynamic_cast<const AffineComponent *>(comp2);
+  auto *scale2 = dynamic_cast<const FixedScaleComponent *>(comp2);
+  if (config.collapse_affine && affine2 != NULL && GetFoldableParams(comp1, &w1, &b1)) {
+    // W = W2 W1, b = W2 b1 + b2, as a plain affine layer.
+    Matrix<BaseFloat> linear(affine2->OutputDim(), w1->NumCols());
+    linear.AddMatMat(1.0f, affine2->LinearParams(), kNoTrans, *w1, kNoTrans, 0.0f);
+    Vector<BaseFloat> bias(affine2->BiasParams());
+    bias.AddMatVec(1.0f, affine2->LinearParams(), kNoTrans, *b1, 1.0f);
+    merged.reset(new AffineComponent());
+    merged->SetParams(bias, linear);
+  } else if (config.collapse_scale && affine1 != NULL && scale2 != NULL &&
+             affine1->OutputDim() == scale2->InputDim()) {
+    // The scales multiply the rows; the layer keeps its kind and settings.
+    Matrix<BaseFloat> linear(affine1->LinearParams());
+    Vector<BaseFloat> bias(affine1->BiasParams());
+    linear.MulRowsVec(scale2->Scales());
+    bias.MulElements(scale2->Scales());
+    merged.reset(static_cast<AffineComponent *>(affine1->Copy()));
+    merged->SetParams(bias, linear);
   } else {
     return false;
   }
-  std::unique_ptr<AffineComponent> merged(new AffineComponent());
-  merged->SetParams(bias, linear);
-  merged->SetLearningRate(LearningRateOf(dynamic_cast<const UpdatableComponent *>(comp2)
-                                             ? comp2 : comp1));
   const std::string merged_name = nnet->GetComponentName(c1) + "." + nnet->GetComponentName(c2);
 
   // New config: node n1 disappears, node n2 reads n1's input through the

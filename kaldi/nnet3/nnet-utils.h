@@ -33,10 +33,12 @@ struct CollapseModelConfig {
   bool collapse_scale = true;      // fold a fixed scale into the affine before it
 };
 
-// Merges what it can without changing the outputs beyond rounding: an
-// affine or fixed-affine layer whose only reader is the next affine layer
-// (W = W2 W1, b = W2 b1 + b2), named "first.second"; a FixedScaleComponent
-// right after an affine layer, into its rows.
+// Merges what it can without changing the outputs beyond rounding, named
+// "first.second": an affine or fixed-affine layer that does not reduce the
+// dimension, whose only reader is the next affine layer, into one plain
+// affine layer (W = W2 W1, b = W2 b1 + b2); a FixedScaleComponent right
+// after an affine layer, into that layer's rows. Linear layers are left as
+// they are, and so is a fixed scale after a fixed-affine layer.
 void CollapseModel(const CollapseModelConfig &config, Nnet *nnet);
 
 int32 NumParameters(const Nnet &nnet);

@@ -431,4 +431,59 @@ TEST(KaldiForms, InconsistentLayersAreRefused) {
   }
 }
 
+// Which neighbours CollapseModel folds together, and into what.
+TEST(KaldiForms, CollapseFoldsWhatTheToolkitFolds) {
+  const std::string affine_2_1 =
+      "<AffineComponent> <LearningRate> 0.001 <LinearParams>  [\n  1 2 ]\n<BiasParams>  [ 0.5 ]\n"
+      "</AffineComponent> ";
+  const std::string affine_1_2 =
+      "<AffineComponent> <LearningRate> 0.001 <LinearParams>  [\n  1 \n  -1 ]\n<BiasParams>  [ 0 1 ]\n"
+      "</AffineComponent> ";
+  const std::string ng_affine_2_2 =
+      "<NaturalGradientAffineComponent> <LearningRate> 0.002 <LinearParams>  [\n  1 2 \n  3 4 ]\n"
+      "<BiasParams>  [ 0.5 -1 ]\n<RankIn> 1 <RankOut> 1 <UpdatePeriod> 4 <NumSamplesHistory> 2000 "
+      "<Alpha> 4 </NaturalGradientAffineComponent> ";
+  const std::string fixed_affine_2_2 =
+      "<FixedAffineComponent> <LinearParams>  [\n  0 1 \n  2 0 ]\n<BiasParams>  [ 1 -1 ]\n"
+      "</FixedAffineComponent> ";
+  const std::string linear_2_2 =
+      "<LinearComponent> <LearningRate> 0.001 <Params>  [\n  2 0 \n  0 3 ]\n<UseNaturalGradient> T "
+      "<RankInOut> 1 1 <Alpha> 4 <NumSamplesHistory> 2000 <UpdatePeriod> 4 </LinearComponent> ";
+  const std::string scale_2 = "<FixedScaleComponent> <Scales>  [ 2 -1 ]\n</FixedScaleComponent> ";
+  struct Row {
+    std::string first, second;
+    const char *merged_type;  // NULL: left as it is
+  } rows[] = {
+      {fixed_affine_2_2, ng_affine_2_2, "AffineComponent"},
+      {ng_affine_2_2, scale_2, "NaturalGradientAffineComponent"},
+      {affine_2_1, affine_1_2, NULL},  // the first reduces the dimension
+      {linear_2_2, ng_affine_2_2, NULL},
+      {fixed_affine_2_2, scale_2, NULL},
+  };
+  for (const Row &r : rows) {
+    const std::string model =
+        "<Nnet3> \ninput-node name=input dim=2\ncomponent-node name=a component=a input=input\n"
+        "component-node name=b component=b input=a\noutput-node name=output input=b objective=linear\n\n"
+        "<NumComponents> 2 \n<ComponentName> a " + r.first + "\n<ComponentName> b " + r.second +
+        "\n</Nnet3> ";
+    Nnet nnet;
+    ASSERT_EQ(nnet_test::ReadNnetFromString(model, &nnet), "") << model;
+    Matrix<BaseFloat> before, after, unused;
+    EvaluateBoth(model, &before, &unused);
+    CollapseModel(CollapseModelConfig(), &nnet);
+    if (r.merged_type == NULL) {
+      EXPECT_EQ(nnet.NumComponents(), 2) << model;
+      continue;
+    }
+    ASSERT_EQ(nnet.NumComponents(), 1) << model;
+    EXPECT_EQ(nnet.GetComponentName(0), "a.b");
+    EXPECT_EQ(nnet.GetComponent(0)->Type(), r.merged_type);
+    std::ostringstream os;
+    nnet.Write(os, false);
+    EvaluateBoth(os.str(), &after, &unused);
+    // The folded product rounds differently in single precision.
+    EXPECT_TRUE(after.ApproxEqual(before, 1e-5f)) << model;
+  }
+}
+
 }  // namespace
