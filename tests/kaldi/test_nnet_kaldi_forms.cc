@@ -486,4 +486,48 @@ TEST(KaldiForms, CollapseFoldsWhatTheToolkitFolds) {
   }
 }
 
+// Mean, standard deviation and log-count pooling as the stats layers
+// ("mean+stddev+count") lay it out: sums over periods of 2 frames, pooled
+// over the periods 2 frames either side, read through Round(.., 2).
+TEST(KaldiForms, StatisticsWithStandardDeviations) {
+  const std::string model =
+      "<Nnet3> \n"
+      "input-node name=input dim=2\n"
+      "component-node name=stats-extraction component=stats-extraction input=input\n"
+      "component-node name=stats-pooling component=stats-pooling input=stats-extraction\n"
+      "output-node name=output input=Round(stats-pooling, 2) objective=linear\n"
+      "\n"
+      "<NumComponents> 2 \n"
+      "<ComponentName> stats-extraction <StatisticsExtractionComponent> <InputDim> 2 <InputPeriod> 1 "
+      "<OutputPeriod> 2 <IncludeVarinance> T </StatisticsExtractionComponent> \n"
+      "<ComponentName> stats-pooling <StatisticsPoolingComponent> <InputDim> 5 <InputPeriod> 2 "
+      "<LeftContext> 2 <RightContext> 2 <NumLogCountFeatures> 1 <OutputStddevs> T <VarianceFloor> 1e-10 "
+      "</StatisticsPoolingComponent> \n"
+      "</Nnet3> ";
+  ExpectRewritesTheSame(model);
+  Matrix<BaseFloat> whole, looped;
+  EvaluateBoth(model, &whole, &looped);
+  ASSERT_EQ(whole.NumRows(), kFrames);
+  ASSERT_EQ(whole.NumCols(), 5);
+  for (int32 t = 0; t < kFrames; t++) {
+    // The pooling window is cut to the frames of the utterance.
+    const int32 r = t - t % 2;
+    double n = 0, sum[2] = {0, 0}, sumsq[2] = {0, 0};
+    for (int32 u = std::max(r - 2, 0); u <= std::min(r + 3, kFrames - 1); u++) {
+      n++;
+      for (int32 k = 0; k < 2; k++) {
+        sum[k] += In(u, k);
+        sumsq[k] += In(u, k) * In(u, k);
+      }
+    }
+    // Variances come from differences of single-precision sums.
+    EXPECT_NEAR(whole(t, 0), std::log(n), 1e-5) << "frame " << t;
+    for (int32 k = 0; k < 2; k++) {
+      double mean = sum[k] / n, var = sumsq[k] / n - mean * mean;
+      EXPECT_NEAR(whole(t, 1 + k), mean, 1e-5) << "frame " << t;
+      EXPECT_NEAR(whole(t, 3 + k), std::sqrt(std::max(var, 1e-10)), 1e-4) << "frame " << t;
+    }
+  }
+}
+
 }  // namespace
