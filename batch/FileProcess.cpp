@@ -143,6 +143,10 @@ void FileProcess::start()
             ui.lineEdit_dst_dir->setFocus();
             return;
         }
+        // Leftovers of an earlier run may come from another back folder
+        // (and "mixloop" returns every file it used): this run takes its
+        // back files from the folder chosen now.
+        clear_back_files();
         collect_back_files(ui.lineEdit_back_dir->text(), suffixes);
         QMutexLocker lock(&mutex);
         if (back_files.isEmpty())

@@ -42,6 +42,12 @@ void FileProcessTask::add_back_file(const QString &path)
     back_files.append(path);
 }
 
+void FileProcessTask::clear_back_files()
+{
+    QMutexLocker lock(&mutex);
+    back_files.clear();
+}
+
 void FileProcessTask::set_dst(const QString &folder)
 {
     dst = folder;

@@ -45,6 +45,9 @@ public:
     void add_file(const QString &path);
     // GUI thread, while filling. Adds one file to the pool of second-folder files.
     void add_back_file(const QString &path);
+    // GUI thread, between runs. Empties the pool, so a run that collects a
+    // second folder uses that folder's files only.
+    void clear_back_files();
     // GUI thread, before the run's tasks start; takes no lock.
     void set_dst(const QString &folder);
     void set_back(const QString &path);

@@ -573,6 +573,23 @@ private slots:
         }
     }
 
+    void laterRunUsesOnlyItsOwnBackFolder()
+    {
+        TaskFolders folders;
+        QTemporaryDir otherBack;
+        QVERIFY(writeWav(folders.src + "/label-1_voice__0-8000-16000_x.wav", ramp(16000)));
+        QVERIFY(writeWav(folders.back + "/label-2_voice__0-4000-12000_y.wav", ramp(12000, 5)));
+        QVERIFY(writeWav(otherBack.path() + "/label-3_voice__0-2000-6000_z.wav", ramp(6000, 7)));
+        BatchMessageRecorder messages;
+        FileProcess dialog;
+        // "mixloop" puts every back file it used into the pool again.
+        QTemporaryDir mixDst;
+        runOperation(dialog, messages, "mixloop", folders.src, mixDst.path(), folders.back);
+        runOperation(dialog, messages, "join", folders.src, folders.dst, otherBack.path());
+        QCOMPARE(files_in(folders.dst),
+                 QStringList{"label-1_voice__0-8000-16000-18000-22000_x.wav"});
+    }
+
     void formatAndSplitRuns()
     {
         TaskFolders folders;
