@@ -138,6 +138,8 @@ class Parser {
       if (Peek(",")) {
         Expect(",");
         e->x_offset = ParseInt();
+        // Only x = 0 exists in these evaluations.
+        if (e->x_offset != 0) Fail("offsets of the x index are not supported");
       }
     } else if (name == "Round") {
       e->kind = DescriptorExpr::kRound;
@@ -154,6 +156,7 @@ class Parser {
       e->replace_t = (var == "t");
       Expect(",");
       e->value = ParseInt();
+      if (!e->replace_t && e->value != 0) Fail("an x index other than 0 is not supported");
     } else if (name == "Scale") {
       e->kind = DescriptorExpr::kScale;
       e->scale = ParseFloat();

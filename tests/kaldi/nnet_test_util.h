@@ -73,6 +73,21 @@ inline std::string ReadNnetFromString(const std::string &text, kaldi::nnet3::Nne
   return "";
 }
 
+// Writes nnet in one form, reads that back and writes it again in the same
+// form.
+inline void WriteReadWrite(const kaldi::nnet3::Nnet &nnet, bool binary, std::string *first,
+                           std::string *second) {
+  std::ostringstream os1;
+  nnet.Write(os1, binary);
+  kaldi::nnet3::Nnet again;
+  std::istringstream is(os1.str());
+  again.Read(is, binary);
+  std::ostringstream os2;
+  again.Write(os2, binary);
+  *first = os1.str();
+  *second = os2.str();
+}
+
 // A network of one component named c reading descriptor `input` from a
 // 2-dimensional input node (plus any extra node lines), in the text form.
 inline std::string OneComponentNet(const std::string &input, const std::string &component,

@@ -63,14 +63,9 @@ void ExpectRoundTrip(const std::string &model_text, const std::string &what) {
   Nnet nnet;
   ASSERT_EQ(nnet_test::ReadNnetFromString(model_text, &nnet), "") << what;
   for (bool binary : {false, true}) {
-    std::ostringstream first;
-    nnet.Write(first, binary);
-    Nnet again;
-    std::istringstream is(first.str());
-    again.Read(is, binary);
-    std::ostringstream second;
-    again.Write(second, binary);
-    EXPECT_EQ(first.str(), second.str()) << what << (binary ? " (binary)" : " (text)");
+    std::string first, second;
+    nnet_test::WriteReadWrite(nnet, binary, &first, &second);
+    EXPECT_EQ(first, second) << what << (binary ? " (binary)" : " (text)");
   }
 }
 
@@ -147,6 +142,11 @@ TEST(Descriptors, ReplaceIndexRoundAndModulus) {
   EXPECT_THROW(bad.Parse("Offset(a, )", index), KaldiFatalError);
   EXPECT_THROW(bad.Parse("Frobnicate(a)", index), KaldiFatalError);
   EXPECT_THROW(bad.Parse("Offset(c, 1)", index), KaldiFatalError);
+  // Only x = 0 exists here; other x indexes are refused, not ignored.
+  EXPECT_THROW(bad.Parse("Offset(a, 1, 1)", index), KaldiFatalError);
+  EXPECT_THROW(bad.Parse("ReplaceIndex(a, x, 2)", index), KaldiFatalError);
+  bad.Parse("Append(Offset(a, 1, 0), ReplaceIndex(b, x, 0))", index);
+  EXPECT_EQ(bad.NumParts(), 2);
 }
 
 TEST(Components, FrameWiseKindsComputeTheirFunction) {

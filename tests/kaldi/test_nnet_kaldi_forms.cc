@@ -62,21 +62,21 @@ void EvaluateBoth(const std::string &model, Matrix<BaseFloat> *whole, Matrix<Bas
     for (int32 k = 0; k < info.output_dim; k++) (*looped)(t, k) = l.LogLikelihood(t, k + 1);
 }
 
-// Written in either form and read back, the network writes the same text.
-void ExpectRewritesTheSame(const std::string &model) {
+// The network writes exactly the text it was read from, and the same
+// again after passing through the binary form; then its whole-buffer and
+// looped outputs over all frames.
+void RewriteAndEvaluate(const std::string &model, Matrix<BaseFloat> *whole, Matrix<BaseFloat> *looped) {
   Nnet nnet;
   ASSERT_EQ(nnet_test::ReadNnetFromString(model, &nnet), "");
-  std::ostringstream text;
-  nnet.Write(text, false);
-  EXPECT_EQ(text.str(), model);
-  std::ostringstream binary;
-  nnet.Write(binary, true);
-  Nnet again;
-  std::istringstream is(binary.str());
-  again.Read(is, true);
-  std::ostringstream text2;
-  again.Write(text2, false);
-  EXPECT_EQ(text2.str(), model);
+  std::string text, text2, binary, binary2;
+  nnet_test::WriteReadWrite(nnet, false, &text, &text2);
+  EXPECT_EQ(text, model);
+  EXPECT_EQ(text2, model);
+  nnet_test::WriteReadWrite(nnet, true, &binary, &binary2);
+  EXPECT_EQ(binary, binary2);
+  EvaluateBoth(model, whole, looped);
+  ASSERT_EQ(whole->NumRows(), kFrames);
+  ASSERT_EQ(looped->NumRows(), kFrames);
 }
 
 // A fast-LSTMP layer with dropout as the recipes' xconfig lays it out (cell
@@ -143,11 +143,8 @@ const char *kLstmModel =
     "</Nnet3> ";
 
 TEST(KaldiForms, FastLstmWithDropoutMask) {
-  ExpectRewritesTheSame(kLstmModel);
   Matrix<BaseFloat> whole, looped;
-  EvaluateBoth(kLstmModel, &whole, &looped);
-  ASSERT_EQ(whole.NumRows(), kFrames);
-  ASSERT_EQ(looped.NumRows(), kFrames);
+  RewriteAndEvaluate(kLstmModel, &whole, &looped);
   const float w[4][3] = {{0.5f, -0.25f, 0.3f}, {0.1f, 0.2f, -0.4f}, {0.6f, -0.3f, 0.2f},
                          {-0.2f, 0.4f, 0.5f}};
   const float b[4] = {0.1f, -0.2f, 0.05f, 0.3f};
@@ -236,11 +233,8 @@ const char *kTdnnfModel =
     "</Nnet3> ";
 
 TEST(KaldiForms, FactorisedTdnnLayer) {
-  ExpectRewritesTheSame(kTdnnfModel);
   Matrix<BaseFloat> whole, looped;
-  EvaluateBoth(kTdnnfModel, &whole, &looped);
-  ASSERT_EQ(whole.NumRows(), kFrames);
-  ASSERT_EQ(looped.NumRows(), kFrames);
+  RewriteAndEvaluate(kTdnnfModel, &whole, &looped);
   // Frames outside the utterance are copies of its first and last frame.
   auto x = [](int32 t, int32 k) { return In(std::min(std::max(t, 0), kFrames - 1), k); };
   auto linear = [&](int32 t) {
@@ -504,10 +498,8 @@ TEST(KaldiForms, StatisticsWithStandardDeviations) {
       "<LeftContext> 2 <RightContext> 2 <NumLogCountFeatures> 1 <OutputStddevs> T <VarianceFloor> 1e-10 "
       "</StatisticsPoolingComponent> \n"
       "</Nnet3> ";
-  ExpectRewritesTheSame(model);
   Matrix<BaseFloat> whole, looped;
-  EvaluateBoth(model, &whole, &looped);
-  ASSERT_EQ(whole.NumRows(), kFrames);
+  RewriteAndEvaluate(model, &whole, &looped);
   ASSERT_EQ(whole.NumCols(), 5);
   for (int32 t = 0; t < kFrames; t++) {
     // The pooling window is cut to the frames of the utterance.
