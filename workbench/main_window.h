@@ -126,4 +126,7 @@ private:
 
     // Connects or disconnects the list's item changes from rename.
     void set_renaming(bool on);
+    // A run with every taken file reported: the button and renaming as
+    // before it, and the counts shown.
+    void end_auto_label_run();
 };

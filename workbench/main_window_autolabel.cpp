@@ -37,6 +37,9 @@ void Zorvel::auto_label(bool on)
         // Files already handed out are finished and reported.
         cancel_pending();
         button->setEnabled(false);
+        // With none in work no report will come to end the run.
+        if (is_finished())
+            end_auto_label_run();
         return;
     }
     if (renaming_paused) {
@@ -111,13 +114,17 @@ void Zorvel::auto_label_finished(QString oldfilename, QString newfilename)
 
     QToolButton *button = ui.toolButton_auto_label;
     button->setText(QStringLiteral("自动标注[") + progress_text() + QLatin1Char(']'));
-    if (is_finished() && (button->isChecked() || !button->isEnabled() || renaming_paused)) {
-        button->setChecked(false);
-        button->setEnabled(true);
-        set_renaming(true);
-        renaming_paused = false;
-        update_counts();
-    }
+    if (is_finished() && (button->isChecked() || !button->isEnabled() || renaming_paused))
+        end_auto_label_run();
+}
+
+void Zorvel::end_auto_label_run()
+{
+    ui.toolButton_auto_label->setChecked(false);
+    ui.toolButton_auto_label->setEnabled(true);
+    set_renaming(true);
+    renaming_paused = false;
+    update_counts();
 }
 
 void Zorvel::file_process()
