@@ -6,58 +6,64 @@
 
 namespace kaldi {
 
-FasterDecoder::Token::Token(const Arc &a, BaseFloat ac_cost, Token *p)
-    : arc(a), prev(p), refs(1) {
-  if (prev) {
-    ++prev->refs;
-    cost = prev->cost + a.weight.Value() + ac_cost;
-  } else {
-    cost = a.weight.Value() + ac_cost;
-  }
+namespace {
+// Collections wait for at least this many tokens, and for the table to
+// reach this many times the tokens the last one kept: the work of one is
+// linear in the table, so it stays a small share of each token's cost.
+const size_t kMinCollect = 1 << 16;
+const size_t kCollectFactor = 3;
+}  // namespace
+
+FasterDecoder::TokenId FasterDecoder::NewToken(double cost, const Arc &arc, TokenId prev) {
+  tokens_.push_back(Token{cost, arc, prev});
+  return static_cast<TokenId>(tokens_.size() - 1);
 }
 
-FasterDecoder::Token::Token(const Arc &a, Token *p) : arc(a), prev(p), refs(1) {
-  if (prev) {
-    ++prev->refs;
-    cost = prev->cost + a.weight.Value();
-  } else {
-    cost = a.weight.Value();
-  }
+void FasterDecoder::MaybeCollect() {
+  if (tokens_.size() >= collect_at_) Collect();
 }
 
-// Drops one reference, and with the last one the token and every
-// predecessor no other token still holds.
-void FasterDecoder::Release(Token *tok) {
-  while (--tok->refs == 0) {
-    Token *prev = tok->prev;
-    token_pool_.Delete(tok);
-    if (!prev) return;
-    tok = prev;
+// Marks backwards from the active tokens (a predecessor always sits before
+// its successors), then slides the marked ones down in order.
+void FasterDecoder::Collect() {
+  const size_t n = tokens_.size();
+  remap_.assign(n, 0);
+  toks_.ForEach([this](Table::Index i) { remap_[toks_.At(i).value] = 1; });
+  for (size_t i = n; i-- > 0;)
+    if (remap_[i] && tokens_[i].prev >= 0) remap_[tokens_[i].prev] = 1;
+  TokenId kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!remap_[i]) continue;
+    Token tok = tokens_[i];
+    if (tok.prev >= 0) tok.prev = remap_[tok.prev];  // already moved
+    tokens_[kept] = tok;
+    remap_[i] = kept++;
   }
+  tokens_.resize(kept);
+  toks_.ForEach([this](Table::Index i) {
+    TokenId &id = toks_.At(i).value;
+    id = remap_[id];
+  });
+  collect_at_ = std::max(kMinCollect, kCollectFactor * static_cast<size_t>(kept));
 }
 
 FasterDecoder::FasterDecoder(const fst::Fst<fst::StdArc> &fst, const FasterDecoderOptions &config)
-    : fst_(fst), config_(config), num_frames_decoded_(-1) {
+    : fst_(fst), config_(config), collect_at_(kMinCollect), num_frames_decoded_(-1) {
   KALDI_ASSERT(config_.hash_ratio >= 1.0);
   KALDI_ASSERT(config_.max_active > 1);
   KALDI_ASSERT(config_.min_active >= 0 && config_.min_active < config_.max_active);
   toks_.SetSize(1000);  // a reasonable start before the first frame's count is known
 }
 
-FasterDecoder::~FasterDecoder() { ClearToks(); }
-
-void FasterDecoder::ReleaseInterrupted() {
-  for (auto &entry : prev_toks_)
-    if (entry.second) Release(entry.second);
-  prev_toks_.clear();
-  queue_.clear();
-}
+FasterDecoder::~FasterDecoder() = default;
 
 void FasterDecoder::ClearToks() {
-  toks_.ForEach([this](Table::Index i) { Release(toks_.At(i).value); });
   TokenList dropped;
   toks_.Clear(&dropped);
-  ReleaseInterrupted();
+  prev_toks_.clear();
+  queue_.clear();
+  tokens_.clear();
+  collect_at_ = kMinCollect;
 }
 
 void FasterDecoder::InitDecoding() {
@@ -65,7 +71,7 @@ void FasterDecoder::InitDecoding() {
   const StateId start = fst_.Start();
   KALDI_ASSERT(start != fst::kNoStateId);
   const Arc entry(0, 0, Weight::One(), start);
-  toks_.Insert(start, token_pool_.New(entry, nullptr));
+  toks_.Insert(start, NewToken(entry.weight.Value(), entry, -1));
   ProcessNonemitting(std::numeric_limits<float>::max());
   num_frames_decoded_ = 0;
 }
@@ -93,20 +99,20 @@ bool FasterDecoder::ReachedFinal() const {
   bool reached = false;
   toks_.ForEach([&](Table::Index i) {
     const auto &entry = toks_.At(i);
-    if (entry.value->cost != std::numeric_limits<double>::infinity() &&
+    if (tokens_[entry.value].cost != std::numeric_limits<double>::infinity() &&
         fst_.Final(entry.key) != Weight::Zero())
       reached = true;
   });
   return reached;
 }
 
-FasterDecoder::Token *FasterDecoder::BestToken(bool *is_final) const {
+FasterDecoder::TokenId FasterDecoder::BestToken(bool *is_final) const {
   *is_final = ReachedFinal();
-  Token *best = nullptr;
+  TokenId best = -1;
   if (!*is_final) {
     toks_.ForEach([&](Table::Index i) {
-      Token *tok = toks_.At(i).value;
-      if (!best || Worse(best, tok)) best = tok;
+      const TokenId tok = toks_.At(i).value;
+      if (best < 0 || Worse(tokens_[best], tokens_[tok])) best = tok;
     });
     return best;
   }
@@ -115,7 +121,7 @@ FasterDecoder::Token *FasterDecoder::BestToken(bool *is_final) const {
   double best_cost = inf;
   toks_.ForEach([&](Table::Index i) {
     const auto &entry = toks_.At(i);
-    const double cost = entry.value->cost + fst_.Final(entry.key).Value();
+    const double cost = tokens_[entry.value].cost + fst_.Final(entry.key).Value();
     if (cost < best_cost && cost != inf) {
       best_cost = cost;
       best = entry.value;
@@ -126,12 +132,12 @@ FasterDecoder::Token *FasterDecoder::BestToken(bool *is_final) const {
 
 bool FasterDecoder::GetBestPathInputLabels(std::vector<int32> *ilabels, int32 max_labels) const {
   bool is_final = false;
-  const Token *best = BestToken(&is_final);
+  const TokenId best = BestToken(&is_final);
   ilabels->clear();
-  if (!best) return false;
+  if (best < 0) return false;
   const size_t limit = max_labels < 0 ? std::numeric_limits<size_t>::max() : max_labels;
-  for (const Token *tok = best; tok && ilabels->size() < limit; tok = tok->prev)
-    if (tok->arc.ilabel != 0) ilabels->push_back(tok->arc.ilabel);
+  for (TokenId id = best; id >= 0 && ilabels->size() < limit; id = tokens_[id].prev)
+    if (tokens_[id].arc.ilabel != 0) ilabels->push_back(tokens_[id].arc.ilabel);
   std::reverse(ilabels->begin(), ilabels->end());
   return true;
 }
@@ -139,17 +145,18 @@ bool FasterDecoder::GetBestPathInputLabels(std::vector<int32> *ilabels, int32 ma
 bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs) {
   fst_out->DeleteStates();
   bool is_final = false;
-  Token *best = BestToken(&is_final);
-  if (!best) return false;
+  const TokenId best = BestToken(&is_final);
+  if (best < 0) return false;
 
   // Walk back to the start; each token's cost step splits into the graph
   // part (its arc's weight) and the acoustic rest.
   std::vector<LatticeArc> reversed;
-  for (Token *tok = best; tok; tok = tok->prev) {
-    const BaseFloat step = tok->cost - (tok->prev ? tok->prev->cost : 0.0);
-    const BaseFloat graph_cost = tok->arc.weight.Value();
-    reversed.emplace_back(tok->arc.ilabel, tok->arc.olabel,
-                          LatticeWeight(graph_cost, step - graph_cost), tok->arc.nextstate);
+  for (TokenId id = best; id >= 0; id = tokens_[id].prev) {
+    const Token &tok = tokens_[id];
+    const BaseFloat step = tok.cost - (tok.prev >= 0 ? tokens_[tok.prev].cost : 0.0);
+    const BaseFloat graph_cost = tok.arc.weight.Value();
+    reversed.emplace_back(tok.arc.ilabel, tok.arc.olabel,
+                          LatticeWeight(graph_cost, step - graph_cost), tok.arc.nextstate);
   }
   KALDI_ASSERT(reversed.back().nextstate == fst_.Start());
   reversed.pop_back();  // the entry token carries nothing
@@ -173,7 +180,7 @@ bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_f
   }
   LatticeWeight final_weight = LatticeWeight::One();
   if (is_final && use_final_probs)
-    final_weight = LatticeWeight(fst_.Final(best->arc.nextstate).Value(), 0.0);
+    final_weight = LatticeWeight(fst_.Final(tokens_[best].arc.nextstate).Value(), 0.0);
   fst_out->SetFinal(state, fst::Times(pending, final_weight));
   return true;
 }
@@ -186,7 +193,7 @@ double FasterDecoder::GetCutoff(const TokenList &list, BaseFloat *adaptive_beam,
       config_.max_active == std::numeric_limits<int32>::max() && config_.min_active == 0;
   if (!unlimited) costs_.clear();
   for (size_t i = 0; i < list.size(); ++i) {
-    const double cost = list[i].second->cost;
+    const double cost = tokens_[list[i].second].cost;
     if (!unlimited) costs_.push_back(cost);
     if (cost < best_cost) {
       best_cost = cost;
@@ -234,21 +241,12 @@ void FasterDecoder::PossiblyResizeHash(size_t num_toks) {
   if (wanted > toks_.Size()) toks_.SetSize(wanted);
 }
 
-bool FasterDecoder::KeepBetter(Table::Index slot, bool inserted, Token *tok) {
-  if (inserted) return true;
-  Token *&held = toks_.At(slot).value;
-  if (Worse(held, tok)) {
-    Release(held);
-    held = tok;
-    return true;
-  }
-  Release(tok);
-  return false;
-}
-
 double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
   const int32 frame = num_frames_decoded_;
-  ReleaseInterrupted();
+  // What a frame interrupted by an exception left behind is dropped.
+  prev_toks_.clear();
+  queue_.clear();
+  MaybeCollect();
   toks_.Clear(&prev_toks_);
   BaseFloat adaptive_beam = config_.beam;
   int32 best = -1;
@@ -260,35 +258,38 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
   double next_cutoff = std::numeric_limits<double>::infinity();
   if (best >= 0) {
     const StateId state = prev_toks_[best].first;
-    const Token *tok = prev_toks_[best].second;
+    const double tok_cost = tokens_[prev_toks_[best].second].cost;
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel == 0) continue;
       const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
-      const double weight = arc.weight.Value() + tok->cost + ac_cost;
+      const double weight = arc.weight.Value() + tok_cost + ac_cost;
       if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
     }
   }
 
-  for (auto &entry : prev_toks_) {
-    Token *tok = entry.second;
-    if (tok->cost < weight_cutoff) {
-      KALDI_ASSERT(entry.first == tok->arc.nextstate);
-      for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, entry.first); !aiter.Done();
-           aiter.Next()) {
-        const Arc &arc = aiter.Value();
-        if (arc.ilabel == 0) continue;
-        const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
-        const double weight = arc.weight.Value() + tok->cost + ac_cost;
-        if (weight >= next_cutoff) continue;  // pruned
-        Token *next = token_pool_.New(arc, ac_cost, tok);
-        const auto slot = toks_.Insert(arc.nextstate, next);
-        if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
-        KeepBetter(slot.first, slot.second, next);
+  for (const auto &entry : prev_toks_) {
+    const TokenId tok = entry.second;
+    const double tok_cost = tokens_[tok].cost;  // tokens_ may move below
+    if (!(tok_cost < weight_cutoff)) continue;
+    KALDI_ASSERT(entry.first == tokens_[tok].arc.nextstate);
+    for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, entry.first); !aiter.Done(); aiter.Next()) {
+      const Arc &arc = aiter.Value();
+      if (arc.ilabel == 0) continue;
+      const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
+      const double weight = arc.weight.Value() + tok_cost + ac_cost;
+      if (weight >= next_cutoff) continue;  // pruned
+      const TokenId added = NewToken(weight, arc, tok);
+      const auto slot = toks_.Insert(arc.nextstate, added);
+      if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
+      if (!slot.second) {
+        tokens_.pop_back();  // `added` is the last token
+        // Nothing refers to a token of this frame yet: the better one takes
+        // the held one's place.
+        const TokenId held = toks_.At(slot.first).value;
+        if (tokens_[held].cost > weight) tokens_[held] = Token{weight, arc, tok};
       }
     }
-    entry.second = nullptr;
-    Release(tok);
   }
   prev_toks_.clear();
   ++num_frames_decoded_;
@@ -302,19 +303,27 @@ void FasterDecoder::ProcessNonemitting(double cutoff) {
     const Table::Index slot = queue_.back();
     queue_.pop_back();
     const StateId state = toks_.At(slot).key;
-    Token *tok = toks_.At(slot).value;
-    if (tok->cost > cutoff || !HasEpsilonArcs(state)) continue;
-    KALDI_ASSERT(state == tok->arc.nextstate);
+    const TokenId tok = toks_.At(slot).value;
+    const double tok_cost = tokens_[tok].cost;
+    if (tok_cost > cutoff || !HasEpsilonArcs(state)) continue;
+    KALDI_ASSERT(state == tokens_[tok].arc.nextstate);
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel != 0) continue;
-      Token *next = token_pool_.New(arc, tok);
-      if (next->cost > cutoff) {
-        Release(next);
-        continue;
+      const double cost = tok_cost + arc.weight.Value();
+      if (cost > cutoff) continue;
+      const TokenId added = NewToken(cost, arc, tok);
+      const auto found = toks_.Insert(arc.nextstate, added);
+      if (!found.second) {
+        // The token replaced may have successors already, so it stays.
+        TokenId &held = toks_.At(found.first).value;
+        if (!(tokens_[held].cost > cost)) {
+          tokens_.pop_back();  // `added` is the last token
+          continue;
+        }
+        held = added;
       }
-      const auto found = toks_.Insert(arc.nextstate, next);
-      if (KeepBetter(found.first, found.second, next)) queue_.push_back(found.first);
+      queue_.push_back(found.first);
     }
   }
 }

@@ -10,7 +10,6 @@
 #include <fst/fstlib.h>
 
 #include "base/kaldi-types.h"
-#include "decoder/object-pool.h"
 #include "decoder/token-hash.h"
 #include "fstext/kaldi-lattice.h"
 #include "itf/decodable-itf.h"
@@ -89,24 +88,25 @@ class FasterDecoder {
   bool GetBestPathInputLabels(std::vector<int32> *ilabels, int32 max_labels = -1) const;
 
  private:
-  // One hypothesis: the arc that led here and the hypothesis before it.
-  // Hypotheses share their history, so they are reference counted.
+  // One hypothesis: the arc that led here and the hypothesis before it, as
+  // a position in tokens_ (-1 for the entry token). Hypotheses share their
+  // history; what no active token reaches any more is dropped in bulk by
+  // Collect instead of one predecessor at a time.
   struct Token {
-    Arc arc;  // graph part of the cost only
-    Token *prev;
-    int32 refs;
     double cost;  // total cost (graph + acoustic) from the start
-    Token(const Arc &a, BaseFloat ac_cost, Token *p);
-    Token(const Arc &a, Token *p);
+    Arc arc;      // graph part of the cost only
+    int32 prev;
   };
-  void Release(Token *tok);
-  // True when a is worse than b.
-  static bool Worse(const Token *a, const Token *b) { return a->cost > b->cost; }
-  // The token GetBestPath traces back from; null when none is active.
-  Token *BestToken(bool *is_final) const;
+  typedef int32 TokenId;
 
-  typedef TokenHash<StateId, Token *> Table;
-  typedef std::vector<std::pair<StateId, Token *>> TokenList;
+  // True when a is worse than b.
+  static bool Worse(const Token &a, const Token &b) { return a.cost > b.cost; }
+  // The token GetBestPath traces back from; -1 when none is active.
+  TokenId BestToken(bool *is_final) const;
+  TokenId NewToken(double cost, const Arc &arc, TokenId prev);
+
+  typedef TokenHash<StateId, TokenId> Table;
+  typedef std::vector<std::pair<StateId, TokenId>> TokenList;
 
   // Pruning threshold for the tokens of `list`; writes the beam that later
   // steps of this frame use and the best entry's position (or -1).
@@ -118,21 +118,23 @@ class FasterDecoder {
   void ProcessNonemitting(double cutoff);
   // True when `state` has an arc without input label; learnt once per state.
   bool HasEpsilonArcs(StateId state);
-  // Keeps the better of the table's token at `slot` and `tok`; true when
-  // tok took the place.
-  bool KeepBetter(Table::Index slot, bool inserted, Token *tok);
+  // Keeps only the tokens the active ones reach, in their order, once
+  // enough have been added since the last time.
+  void MaybeCollect();
+  void Collect();
   void ClearToks();
-  // Releases what a frame interrupted by an exception left behind.
-  void ReleaseInterrupted();
 
   const fst::Fst<fst::StdArc> &fst_;
   FasterDecoderOptions config_;
-  ObjectPool<Token> token_pool_;  // before toks_: tokens outlive no pool
   std::vector<signed char> epsilon_arcs_;  // per state: -1 unknown, 0 no, 1 yes
   Table toks_;
   TokenList prev_toks_;
   std::vector<Table::Index> queue_;
   std::vector<BaseFloat> costs_;
+  // Every token in order of creation: a predecessor always comes first.
+  std::vector<Token> tokens_;
+  std::vector<TokenId> remap_;  // Collect's marks, then new positions
+  size_t collect_at_;           // tokens_ size that triggers the next Collect
   int32 num_frames_decoded_;
 };
 
