@@ -157,10 +157,24 @@ void BatchNormComponent::Write(std::ostream &os, bool binary) const {
   WriteBasicType(os, binary, test_mode_);
   WriteToken(os, binary, "<Count>");
   WriteBasicType(os, binary, count_);
+  // Written back from the sums, in single precision, as the toolkit does (a
+  // zero count leaves zero sums, which are written as they are).
+  Vector<BaseFloat> mean(block_dim_), var(block_dim_);
+  const BaseFloat inv_count = static_cast<BaseFloat>(1.0 / count_);
+  for (int32 i = 0; i < block_dim_; i++) {
+    double sum, sumsq;
+    GetSums(i, &sum, &sumsq);
+    mean(i) = static_cast<BaseFloat>(sum);
+    var(i) = static_cast<BaseFloat>(sumsq);
+    if (count_ != 0.0) {
+      mean(i) *= inv_count;
+      var(i) = var(i) * inv_count - mean(i) * mean(i);
+    }
+  }
   WriteToken(os, binary, "<StatsMean>");
-  stats_mean_.Write(os, binary);
+  mean.Write(os, binary);
   WriteToken(os, binary, "<StatsVar>");
-  stats_var_.Write(os, binary);
+  var.Write(os, binary);
   WriteToken(os, binary, "</BatchNormComponent>");
 }
 
@@ -177,6 +191,14 @@ void BatchNormComponent::SetTestMode(bool test_mode) {
   ComputeDerived();
 }
 
+// The sums the stored mean and variance stand for, in double precision, as
+// the toolkit keeps them.
+void BatchNormComponent::GetSums(int32 i, double *sum, double *sumsq) const {
+  const double mean = stats_mean_(i), var = stats_var_(i);
+  *sum = mean * count_;
+  *sumsq = (var + mean * mean) * count_;
+}
+
 // The stored mean and variance become a per-dimension scale and offset:
 // scale = target_rms / sqrt(var + epsilon), offset = -mean * scale.
 void BatchNormComponent::ComputeDerived() {
@@ -189,10 +211,8 @@ void BatchNormComponent::ComputeDerived() {
   scale_.Resize(block_dim_);
   offset_.Resize(block_dim_);
   for (int32 i = 0; i < block_dim_; i++) {
-    // The sums the statistics stand for, as the toolkit keeps them.
-    double sum = static_cast<double>(stats_mean_(i)) * count_;
-    double sumsq = (static_cast<double>(stats_var_(i)) +
-                    static_cast<double>(stats_mean_(i)) * stats_mean_(i)) * count_;
+    double sum, sumsq;
+    GetSums(i, &sum, &sumsq);
     BaseFloat neg_mean = static_cast<BaseFloat>(sum) * static_cast<BaseFloat>(-1.0 / count_);
     BaseFloat var = static_cast<BaseFloat>(sumsq) * static_cast<BaseFloat>(1.0 / count_) -
                     neg_mean * neg_mean;

@@ -53,6 +53,7 @@ class BatchNormComponent : public Component {
 
  private:
   void ComputeDerived();
+  void GetSums(int32 i, double *sum, double *sumsq) const;
   void PropagateBlocks(const MatrixBase<BaseFloat> &in, MatrixBase<BaseFloat> *out) const;
 
   int32 dim_ = 0;

@@ -522,4 +522,20 @@ TEST(KaldiForms, StatisticsWithStandardDeviations) {
   }
 }
 
+// Batch-norm statistics are kept as sums: a zero count leaves nothing of the
+// stored mean and variance, and test mode then has no statistics to use.
+TEST(KaldiForms, BatchNormWritesWhatItsSumsHold) {
+  const std::string component =
+      "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
+      "<StatsMean>  [ 1 2 ]\n<StatsVar>  [ 0.5 0.25 ]\n</BatchNormComponent> ";
+  Nnet nnet;
+  ASSERT_EQ(nnet_test::ReadNnetFromString(nnet_test::OneComponentNet("input", component), &nnet), "");
+  std::ostringstream os;
+  nnet.GetComponent(0)->Write(os, false);
+  EXPECT_EQ(os.str(),
+            "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
+            "<StatsMean>  [ 0 0 ]\n<StatsVar>  [ 0 0 ]\n</BatchNormComponent> ");
+  EXPECT_THROW(SetBatchnormTestMode(true, &nnet), KaldiFatalError);
+}
+
 }  // namespace
