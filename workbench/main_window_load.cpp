@@ -1,5 +1,6 @@
 // Making a row of the file list the current file: load it, fill the
-// labelling fields from its name and build its waveform view.
+// labelling fields from its name and build its waveform and spectrogram
+// views.
 #include "workbench/main_window.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "engine/sad_engine.h"
 #include "workbench/MessageBoxes.h"
 #include "workbench/PcmPlot.h"
+#include "workbench/SpectrogramPlot.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ bool switchHides(const QCheckBox *box, const QString &curve, const QString &sele
 void Zorvel::clear_views()
 {
     qDeleteAll(ui.widget_pcm->findChildren<PcmPlot *>());
+    qDeleteAll(ui.widget_spectrogram->findChildren<SpectrogramPlot *>());
 }
 
 void Zorvel::set_current_file(int row)
@@ -69,7 +72,9 @@ void Zorvel::set_current_file(int row)
     else
         vad_handle = vad_create(kRate, 10, 0, mode, minActivity, minSilence, threshold, filter);
 
+    // Both containers are measured before their views go.
     const QSize pcmSize = ui.widget_pcm->size();
+    const QSize spectrogramSize = ui.widget_spectrogram->size();
     clear_views();
 
     // The name fills the labelling fields and gives the label curve.
@@ -125,6 +130,11 @@ void Zorvel::set_current_file(int row)
         ui.comboBox_label_type->setCurrentIndex(-1);
 
     ui.verticalLayout_pcm->addWidget(plot);
+
+    auto *spectrogram = new SpectrogramPlot(ui.widget_spectrogram, samples.get(), count, kRate);
+    if (spectrogramSize.width() != 0 && spectrogramSize.height() != 0)
+        spectrogram->setMaximumSize(spectrogramSize);
+    ui.verticalLayout_spectrogram->addWidget(spectrogram);
 
     ui.spinBox_segment->setValue(0);
     if (ui.checkBox_autoplay->checkState() != Qt::Unchecked)

@@ -31,6 +31,9 @@ inline void setRasterWithoutGaps(QwtRasterData *data)
 {
     data->setAttribute(QwtRasterData::WithoutGaps, true);
 }
+
+// A raster's interval(axis) overrides the base's pure virtual one.
+#define QWTCOMPAT_RASTER_INTERVAL_OVERRIDE override
 #else
 // 6.1: axes are the ints of QwtPlot::Axis (the same numbers: 0 left, 1 right,
 // 2 bottom, 3 top), shown and hidden with enableAxis.
@@ -54,6 +57,10 @@ inline void setRasterInterval(QwtRasterData *data, Qt::Axis axis, const QwtInter
 
 // 6.1 has no such attribute: its raster items never leave gaps to fill.
 inline void setRasterWithoutGaps(QwtRasterData *) {}
+
+// 6.1: a raster's interval(axis) only hides the base's stored one, which the
+// plot items read; set both through setRasterInterval.
+#define QWTCOMPAT_RASTER_INTERVAL_OVERRIDE
 #endif
 
 } // namespace QwtCompat
