@@ -128,6 +128,9 @@ private slots:
         const auto s = signal();
         plot.reset(new PcmPlot(nullptr, nullptr, s.data(), kCount, 8000,
                                {0, 8000, 16000, 24000, 40000}, 0));
+        // 40000 one-pixel symbols make every redraw slow; only the
+        // Control-click needs the samples drawn.
+        curve("pcm")->setVisible(false);
         plot->resize(1100, 420);
         plot->show();
         QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
@@ -305,6 +308,7 @@ private slots:
 
     void controlClickPlaysTheSegmentEndingAtThePoint()
     {
+        curve("pcm")->setVisible(true);
         const QPoint at = pixelOf(2);
         press(at, Qt::LeftButton, Qt::ControlModifier);
         release(at, Qt::LeftButton, Qt::ControlModifier);
@@ -331,12 +335,21 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, mods);
         QFETCH(bool, dragFirst);
+        curve("pcm")->setVisible(true);
         const auto m = Qt::KeyboardModifiers(mods);
         const QPoint at = pixelOf(index);
         press(at, Qt::LeftButton, m);
         if (dragFirst)
             move(at + QPoint(3, 0), m);
         release(at, Qt::LeftButton, m);
+        QVERIFY(editor()->findChildren<Play *>().isEmpty());
+    }
+
+    void controlClickWithoutVisibleSamplesPlaysNothing()
+    {
+        const QPoint at = pixelOf(2);
+        press(at, Qt::LeftButton, Qt::ControlModifier);
+        release(at, Qt::LeftButton, Qt::ControlModifier);
         QVERIFY(editor()->findChildren<Play *>().isEmpty());
     }
 
