@@ -43,13 +43,13 @@ void LstmNonlinearityComponent::Write(std::ostream &os, bool binary) const {
   WriteToken(os, binary, "<Params>");
   params_.Write(os, binary);
   WriteToken(os, binary, "<ValueAvg>");
-  value_avg_.Write(os, binary);
+  WriteAverages(os, binary, value_avg_, count_);
   WriteToken(os, binary, "<DerivAvg>");
-  deriv_avg_.Write(os, binary);
+  WriteAverages(os, binary, deriv_avg_, count_);
   WriteToken(os, binary, "<SelfRepairConfig>");
   self_repair_config_.Write(os, binary);
   WriteToken(os, binary, "<SelfRepairProb>");
-  self_repair_prob_.Write(os, binary);
+  WriteAverages(os, binary, self_repair_prob_, count_);
   if (use_dropout_) {
     WriteToken(os, binary, "<UseDropout>");
     WriteBasicType(os, binary, use_dropout_);

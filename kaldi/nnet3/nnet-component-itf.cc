@@ -226,13 +226,13 @@ void NonlinearComponent::Write(std::ostream &os, bool binary) const {
     WriteBasicType(os, binary, block_dim_);
   }
   WriteToken(os, binary, "<ValueAvg>");
-  value_avg_.Write(os, binary);
+  WriteAverages(os, binary, value_avg_, count_);
   WriteToken(os, binary, "<DerivAvg>");
-  deriv_avg_.Write(os, binary);
+  WriteAverages(os, binary, deriv_avg_, count_);
   WriteToken(os, binary, "<Count>");
   WriteBasicType(os, binary, count_);
   WriteToken(os, binary, "<OderivRms>");
-  oderiv_rms_.Write(os, binary);
+  WriteAverages(os, binary, oderiv_rms_, oderiv_count_);
   WriteToken(os, binary, "<OderivCount>");
   WriteBasicType(os, binary, oderiv_count_);
   WriteToken(os, binary, "<NumDimsSelfRepaired>");

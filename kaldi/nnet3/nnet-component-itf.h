@@ -143,6 +143,20 @@ class NonlinearComponent : public Component {
   bool has_lower_ = false, has_upper_ = false, has_scale_ = false;
 };
 
+// Writes training averages (a Vector or Matrix) as the toolkit does: it
+// keeps them as sums scaled by their count, so under a zero count they come
+// back as zeros.
+template <class Averages>
+void WriteAverages(std::ostream &os, bool binary, const Averages &avg, double count) {
+  if (count != 0.0) {
+    avg.Write(os, binary);
+    return;
+  }
+  Averages zeros(avg);
+  zeros.SetZero();
+  zeros.Write(os, binary);
+}
+
 // Reads the next token; throws "Expected <tok>, got <other>" style errors
 // naming the component.
 void ExpectComponentToken(std::istream &is, bool binary, const std::string &component,

@@ -522,19 +522,33 @@ TEST(KaldiForms, StatisticsWithStandardDeviations) {
   }
 }
 
-// Batch-norm statistics are kept as sums: a zero count leaves nothing of the
-// stored mean and variance, and test mode then has no statistics to use.
-TEST(KaldiForms, BatchNormWritesWhatItsSumsHold) {
-  const std::string component =
-      "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
-      "<StatsMean>  [ 1 2 ]\n<StatsVar>  [ 0.5 0.25 ]\n</BatchNormComponent> ";
+// Statistics are kept as sums scaled by their count: under a zero count
+// nothing of the stored averages is left, and they are written as zeros
+// (and batch-norm then has no statistics for test mode).
+TEST(KaldiForms, AveragesUnderAZeroCountAreWrittenAsZeros) {
+  struct Row {
+    const char *read, *written;
+  } rows[] = {
+      {"<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
+       "<StatsMean>  [ 1 2 ]\n<StatsVar>  [ 0.5 0.25 ]\n</BatchNormComponent> ",
+       "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
+       "<StatsMean>  [ 0 0 ]\n<StatsVar>  [ 0 0 ]\n</BatchNormComponent> "},
+      {"<TanhComponent> <Dim> 2 <ValueAvg>  [ 0.5 0.5 ]\n<DerivAvg>  [ 0.25 0.25 ]\n<Count> 0 "
+       "<OderivRms>  [ 0.125 0.25 ]\n<OderivCount> 0 <NumDimsSelfRepaired> 0 <NumDimsProcessed> 0 "
+       "</TanhComponent> ",
+       "<TanhComponent> <Dim> 2 <ValueAvg>  [ 0 0 ]\n<DerivAvg>  [ 0 0 ]\n<Count> 0 "
+       "<OderivRms>  [ 0 0 ]\n<OderivCount> 0 <NumDimsSelfRepaired> 0 <NumDimsProcessed> 0 "
+       "</TanhComponent> "},
+  };
+  for (const Row &r : rows) {
+    Nnet nnet;
+    ASSERT_EQ(nnet_test::ReadNnetFromString(nnet_test::OneComponentNet("input", r.read), &nnet), "");
+    std::ostringstream os;
+    nnet.GetComponent(0)->Write(os, false);
+    EXPECT_EQ(os.str(), r.written);
+  }
   Nnet nnet;
-  ASSERT_EQ(nnet_test::ReadNnetFromString(nnet_test::OneComponentNet("input", component), &nnet), "");
-  std::ostringstream os;
-  nnet.GetComponent(0)->Write(os, false);
-  EXPECT_EQ(os.str(),
-            "<BatchNormComponent> <Dim> 2 <BlockDim> 2 <Epsilon> 0.001 <TargetRms> 1 <TestMode> F <Count> 0 "
-            "<StatsMean>  [ 0 0 ]\n<StatsVar>  [ 0 0 ]\n</BatchNormComponent> ");
+  ASSERT_EQ(nnet_test::ReadNnetFromString(nnet_test::OneComponentNet("input", rows[0].read), &nnet), "");
   EXPECT_THROW(SetBatchnormTestMode(true, &nnet), KaldiFatalError);
 }
 
