@@ -256,6 +256,8 @@ void BackpropTruncationComponent::Propagate(const MatrixBase<BaseFloat> &in,
                                             MatrixBase<BaseFloat> *out) const {
   CheckPropagateShapes(Type(), in, dim_, *out, dim_);
   out->CopyFromMat(in);
+  // The recurrence scale (from the layer's decay time) applies forward too.
+  if (scale_ != 1.0f) out->Scale(scale_);
 }
 
 // ---- general dropout ----

@@ -75,7 +75,7 @@ class StatisticsPoolingComponent : public Component {
   BaseFloat variance_floor_ = 1.0e-10f;
 };
 
-// Identity in the forward direction.
+// Forward: the input times its scale (below 1 when the recurrence decays).
 class BackpropTruncationComponent : public Component {
  public:
   std::string Type() const override { return "BackpropTruncationComponent"; }

@@ -374,6 +374,12 @@ TEST(KaldiForms, FrameWiseLayers) {
       // Output column i is input column map[i].
       {"Append(input, Const(1, 1))", "<PermuteComponent> <ColumnMap> [ 2 0 1 ]\n</PermuteComponent> ",
        [&](int32 t) { return std::vector<float>{1, x(t)[0], x(t)[1]}; }, true},
+      // The recurrence scale of a decaying LSTM layer applies forward.
+      {"input",
+       "<BackpropTruncationComponent> <Dim> 2 <Scale> 0.75 <ClippingThreshold> 30 <ZeroingThreshold> 15 "
+       "<ZeroingInterval> 20 <RecurrenceInterval> 3 <NumElementsClipped> 0 <NumElementsZeroed> 0 "
+       "<NumElementsProcessed> 0 <NumZeroingBoundaries> 0 </BackpropTruncationComponent> ",
+       [&](int32 t) { return std::vector<float>{0.75f * x(t)[0], 0.75f * x(t)[1]}; }, true},
       {"Append(input, Const(0.5, 1))", "<SumGroupComponent> <Sizes> [ 1 2 ]\n</SumGroupComponent> ",
        [&](int32 t) { return std::vector<float>{x(t)[0], x(t)[1] + 0.5f}; }, true},
       {"input", "<FixedAffineComponent> <LinearParams>  [\n  0 1 \n  2 0 ]\n<BiasParams>  [ 1 -1 ]\n"
