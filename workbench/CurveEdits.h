@@ -48,8 +48,8 @@ enum class Insertion {
 
 // Inserts (t - 320, c) and (t + 320, d) before the first point i right of t,
 // c being the level of the clicked segment (y[i]) and d that of the segment
-// before it (y[i-1]), raised by raise when both are equal so that the piece
-// stays visible.
+// before it (y[i-1]), raised by raise when both are equal so that the
+// inserted segment stays visible.
 Insertion insertSegment(QVector<QPointF> *points, double t, double raise);
 
 // Sample range of the segment that ends at point j: x[j-1] to x[j], both

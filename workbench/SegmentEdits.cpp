@@ -110,14 +110,14 @@ void splitTimes(const QString &text, std::uint64_t f, QString *head, QString *ta
     *tail = printTimes(t);
 }
 
-bool copyPiece(const QVector<quint64> &x, int k, Piece *piece)
+bool copyExcerpt(const QVector<quint64> &x, int k, Excerpt *excerpt)
 {
     if (x.size() < 3 || k < 0 || k + 1 >= x.size())
         return false;
     if (k == 0) {
-        piece->from = 0;
-        piece->to = x[2];
-        piece->times = QStringLiteral("0-%1-%3").arg(x[1]).arg(x[2]);
+        excerpt->from = 0;
+        excerpt->to = x[2];
+        excerpt->times = QStringLiteral("0-%1-%3").arg(x[1]).arg(x[2]);
         return true;
     }
     const std::uint64_t a = x[k - 1];
@@ -125,12 +125,12 @@ bool copyPiece(const QVector<quint64> &x, int k, Piece *piece)
     const std::uint64_t b = hasNext ? x[k + 2] : x.last();
     const std::uint64_t h = x[k] - a;
     const std::uint64_t j = x[k + 1] - a;
-    // An even k starts the piece with speech: an empty non-speech segment
+    // An even k starts the excerpt with speech: an empty non-speech segment
     // comes first.
     const QString start = k % 2 == 1 ? QStringLiteral("0") : QStringLiteral("0-0");
-    piece->from = a;
-    piece->to = b;
-    piece->times = hasNext ? QStringLiteral("%1-%2-%3-%4").arg(start).arg(h).arg(j).arg(b - a)
+    excerpt->from = a;
+    excerpt->to = b;
+    excerpt->times = hasNext ? QStringLiteral("%1-%2-%3-%4").arg(start).arg(h).arg(j).arg(b - a)
                            : QStringLiteral("%1-%2-%3").arg(start).arg(h).arg(j);
     return true;
 }

@@ -1,6 +1,6 @@
 // Plain rewrites behind the segment edits of the main window: the boundary
 // lists of a labelled name after trimming, expanding, splitting and copying
-// a piece, and the sample arithmetic of those edits. Positions are samples
+// an excerpt, and the sample arithmetic of those edits. Positions are samples
 // at 8000 Hz. No widget and no file, so tests call them directly.
 #pragma once
 
@@ -45,17 +45,17 @@ QString expandTimes(const QVector<quint64> &x, std::uint64_t s, std::uint64_t ex
 // a speech segment. The tail's list is empty when no boundary exceeds f.
 void splitTimes(const QString &times, std::uint64_t f, QString *head, QString *tail);
 
-// A piece around segment k of the curve x for copying: segments k - 1, k
+// An excerpt around segment k of the curve x for copying: segments k - 1, k
 // and k + 1 (segments 0 and 1 for k = 0), with its own boundary list
 // starting at 0. False when the curve has fewer than three points or no
 // segment k.
-struct Piece
+struct Excerpt
 {
     std::uint64_t from = 0;
     std::uint64_t to = 0;
     QString times;
 };
-bool copyPiece(const QVector<quint64> &x, int k, Piece *piece);
+bool copyExcerpt(const QVector<quint64> &x, int k, Excerpt *excerpt);
 
 // Name of copy i: field 0 followed by "-i".
 QString copyName(const QStringList &fields, int i);

@@ -156,16 +156,16 @@ void Zorvel::copy_file()
     const QVector<quint64> x = plot->curvePoints(ui.comboBox_label_vad->currentText());
 
     const bool whole = MessageBoxes::question(this, name, QStringLiteral("是否复制整个文件?"));
-    SegmentEdits::Piece piece;
+    SegmentEdits::Excerpt excerpt;
     int n = 0;
     if (whole) {
         if (!InputDialogs::getInt(this, name, QStringLiteral("复制当前文件次数"), 20, 0, 100, 1, &n)
             || n == 0)
             return;
     } else {
-        if (!SegmentEdits::copyPiece(x, ui.spinBox_segment->value(), &piece))
+        if (!SegmentEdits::copyExcerpt(x, ui.spinBox_segment->value(), &excerpt))
             return;
-        fields[LabelFileName::Times] = piece.times;
+        fields[LabelFileName::Times] = excerpt.times;
         if (!InputDialogs::getInt(this, name, QStringLiteral("复制当前选择的音频次数"), 20, 0, 100,
                                   1, &n)
             || n == 0)
@@ -195,8 +195,8 @@ void Zorvel::copy_file()
         }
     } else {
         // The curve may reach past a file changed on disk since it was loaded.
-        from = qMin<u64>(piece.from, audio.count);
-        to = qBound<u64>(from, piece.to, audio.count);
+        from = qMin<u64>(excerpt.from, audio.count);
+        to = qBound<u64>(from, excerpt.to, audio.count);
     }
 
     QStringList written, failed;

@@ -276,7 +276,7 @@ private slots:
         QVERIFY(!editor()->selectedPointCurve());
     }
 
-    void rightDoubleClickInTheFirstSegmentRaisesThePiece()
+    void rightDoubleClickInTheFirstSegmentRaisesTheInsertedSegment()
     {
         const QPoint at = pixel(4000, 1000);
         const double t = sampleOfPixel(at.x());

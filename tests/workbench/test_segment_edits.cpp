@@ -1,5 +1,5 @@
 // Segment edits: the boundary-list rewrites of trim, expansion, split and
-// copied pieces as tables; and trim, expansion, copy, delete, the split at a
+// copied excerpts as tables; and trim, expansion, copy, delete, the split at a
 // click and the quick submit end to end on generated recordings, checking
 // the names, lengths and samples written and that no other file is replaced.
 #include <QSignalSpy>
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(t, tail);
     }
 
-    void copyPieceTable_data()
+    void copyExcerptTable_data()
     {
         QTest::addColumn<int>("k");
         QTest::addColumn<bool>("ok");
@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("last segment") << 4 << true << 300 << 500 << "0-0-100-200";
         QTest::newRow("no segment") << 6 << false << 0 << 0 << "";
     }
-    void copyPieceTable()
+    void copyExcerptTable()
     {
         QFETCH(int, k);
         QFETCH(bool, ok);
@@ -231,14 +231,14 @@ private slots:
         QFETCH(int, to);
         QFETCH(QString, times);
         const QVector<quint64> x{0, 100, 200, 300, 400, 500};
-        SegmentEdits::Piece piece;
-        QCOMPARE(SegmentEdits::copyPiece(x, k, &piece), ok);
+        SegmentEdits::Excerpt excerpt;
+        QCOMPARE(SegmentEdits::copyExcerpt(x, k, &excerpt), ok);
         if (!ok)
             return;
-        QCOMPARE(int(piece.from), from);
-        QCOMPARE(int(piece.to), to);
-        QCOMPARE(piece.times, times);
-        QVERIFY(!SegmentEdits::copyPiece({0, 100}, 0, &piece));
+        QCOMPARE(int(excerpt.from), from);
+        QCOMPARE(int(excerpt.to), to);
+        QCOMPARE(excerpt.times, times);
+        QVERIFY(!SegmentEdits::copyExcerpt({0, 100}, 0, &excerpt));
     }
 
     void expansionArithmetic()
@@ -410,19 +410,19 @@ private slots:
         QCOMPARE(rows().value(1), QString::fromUtf8("label-7-0_人声__0-800-8000_x.wav"));
     }
 
-    void copyPieceAroundTheSegment()
+    void copyExcerptAroundTheSegment()
     {
         const QString name = QString::fromUtf8("label-9_人声__0-100-200-300-400-500_x.wav");
         const auto original = halfRamp(500);
         loadFiles({{name, original}});
-        boxes->answer = false; // a piece
+        boxes->answer = false; // an excerpt
         intAnswer = 1;
         window->ui.spinBox_segment->setValue(3);
         window->copy_file();
         QCOMPARE(intLabels, QStringList{QString::fromUtf8("复制当前选择的音频次数")});
-        const QString piece = QString::fromUtf8("label-9-0_人声__0-100-200-300_x.wav");
-        QCOMPARE(rows(), (QStringList{name, piece}));
-        QCOMPARE(onDisk(piece), slice(original, 200, 500));
+        const QString excerpt = QString::fromUtf8("label-9-0_人声__0-100-200-300_x.wav");
+        QCOMPARE(rows(), (QStringList{name, excerpt}));
+        QCOMPARE(onDisk(excerpt), slice(original, 200, 500));
     }
 
     void copyOfAnUnlabelledFileDoesNothing()
