@@ -12,11 +12,23 @@ namespace {
 // linear in the table, so it stays a small share of each token's cost.
 const size_t kMinCollect = 1 << 16;
 const size_t kCollectFactor = 3;
+// Scores of labels up to this one are remembered within a frame.
+const int32 kMaxRememberedLabel = 1 << 20;
 }  // namespace
 
 FasterDecoder::TokenId FasterDecoder::NewToken(double cost, const Arc &arc, TokenId prev) {
-  tokens_.push_back(Token{cost, arc, prev});
+  tokens_.emplace_back(cost, arc, prev);
   return static_cast<TokenId>(tokens_.size() - 1);
+}
+
+BaseFloat FasterDecoder::AcousticCost(DecodableInterface *decodable, int32 frame, Label label) {
+  if (label < 0 || label >= score_labels_) return -decodable->LogLikelihood(frame, label);
+  Score &score = scores_[label];
+  if (score.round != score_round_) {
+    score.cost = -decodable->LogLikelihood(frame, label);
+    score.round = score_round_;
+  }
+  return score.cost;
 }
 
 void FasterDecoder::MaybeCollect() {
@@ -39,7 +51,7 @@ void FasterDecoder::Collect() {
     tokens_[kept] = tok;
     remap_[i] = kept++;
   }
-  tokens_.resize(kept);
+  tokens_.erase(tokens_.begin() + kept, tokens_.end());
   toks_.ForEach([this](Table::Index i) {
     TokenId &id = toks_.At(i).value;
     id = remap_[id];
@@ -248,6 +260,10 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
   queue_.clear();
   MaybeCollect();
   toks_.Clear(&prev_toks_);
+  // A new round of remembered scores: each (frame, label) is asked for once.
+  ++score_round_;
+  score_labels_ = std::min<int32>(decodable->NumIndices(), kMaxRememberedLabel) + 1;
+  if (score_labels_ > static_cast<int32>(scores_.size())) scores_.resize(score_labels_);
   BaseFloat adaptive_beam = config_.beam;
   int32 best = -1;
   const double weight_cutoff = GetCutoff(prev_toks_, &adaptive_beam, &best);
@@ -262,7 +278,7 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel == 0) continue;
-      const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
+      const BaseFloat ac_cost = AcousticCost(decodable, frame, arc.ilabel);
       const double weight = arc.weight.Value() + tok_cost + ac_cost;
       if (weight + adaptive_beam < next_cutoff) next_cutoff = weight + adaptive_beam;
     }
@@ -276,7 +292,7 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, entry.first); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel == 0) continue;
-      const BaseFloat ac_cost = -decodable->LogLikelihood(frame, arc.ilabel);
+      const BaseFloat ac_cost = AcousticCost(decodable, frame, arc.ilabel);
       const double weight = arc.weight.Value() + tok_cost + ac_cost;
       if (weight >= next_cutoff) continue;  // pruned
       const TokenId added = NewToken(weight, arc, tok);
@@ -287,7 +303,7 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
         // Nothing refers to a token of this frame yet: the better one takes
         // the held one's place.
         const TokenId held = toks_.At(slot.first).value;
-        if (tokens_[held].cost > weight) tokens_[held] = Token{weight, arc, tok};
+        if (tokens_[held].cost > weight) tokens_[held].Set(weight, arc, tok);
       }
     }
   }
@@ -298,7 +314,12 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
 
 void FasterDecoder::ProcessNonemitting(double cutoff) {
   KALDI_ASSERT(queue_.empty());
-  toks_.ForEach([this](Table::Index i) { queue_.push_back(i); });
+  // A token left out here could only come back by being replaced by a
+  // better one, which queues it again.
+  toks_.ForEach([&](Table::Index i) {
+    const auto &entry = toks_.At(i);
+    if (HasEpsilonArcs(entry.key) && !(tokens_[entry.value].cost > cutoff)) queue_.push_back(i);
+  });
   while (!queue_.empty()) {
     const Table::Index slot = queue_.back();
     queue_.pop_back();

@@ -96,6 +96,19 @@ class FasterDecoder {
     double cost;  // total cost (graph + acoustic) from the start
     Arc arc;      // graph part of the cost only
     int32 prev;
+    // Fields are written one by one: a whole temporary copied in would be
+    // read back before its parts have left the store buffer.
+    Token(double c, const Arc &a, int32 p) { Set(c, a, p); }
+    void Set(double c, const Arc &a, int32 p) {
+      cost = c;
+      arc = a;
+      prev = p;
+    }
+  };
+  // A score asked of the decodable in this frame (when round is current).
+  struct Score {
+    BaseFloat cost = 0;  // minus the log-likelihood
+    uint64 round = 0;
   };
   typedef int32 TokenId;
 
@@ -104,6 +117,8 @@ class FasterDecoder {
   // The token GetBestPath traces back from; -1 when none is active.
   TokenId BestToken(bool *is_final) const;
   TokenId NewToken(double cost, const Arc &arc, TokenId prev);
+  // Minus the decodable's log-likelihood, asked once per frame and label.
+  BaseFloat AcousticCost(DecodableInterface *decodable, int32 frame, Label label);
 
   typedef TokenHash<StateId, TokenId> Table;
   typedef std::vector<std::pair<StateId, TokenId>> TokenList;
@@ -135,6 +150,9 @@ class FasterDecoder {
   std::vector<Token> tokens_;
   std::vector<TokenId> remap_;  // Collect's marks, then new positions
   size_t collect_at_;           // tokens_ size that triggers the next Collect
+  std::vector<Score> scores_;   // by label
+  int32 score_labels_ = 0;      // labels below this are remembered
+  uint64 score_round_ = 0;      // one per ProcessEmitting
   int32 num_frames_decoded_;
 };
 
