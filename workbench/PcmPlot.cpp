@@ -1,6 +1,7 @@
 #include "workbench/PcmPlot.h"
 
 #include "workbench/CanvasPicker.h"
+#include "workbench/CurveCorrection.h"
 #include "workbench/DistroScaleDraw.h"
 #include "workbench/PlotGeometry.h"
 #include "workbench/PlotNavigation.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -211,12 +214,54 @@ bool PcmPlot::showCurve(QString name, bool visible)
     return true;
 }
 
+namespace {
+
+struct FreeSamples
+{
+    void operator()(std::int16_t *samples) const { std::free(samples); }
+};
+using SampleCopy = std::unique_ptr<std::int16_t, FreeSamples>;
+
+} // namespace
+
 void PcmPlot::correctCurve(QString name, int mode, int flags, int threshold, int min_gap)
 {
+    QwtPlotCurve *curve = findCurve(name);
+    if (!curve)
+        return;
+    std::vector<double> xs, ys;
+    xs.reserve(curve->dataSize());
+    ys.reserve(curve->dataSize());
+    for (size_t i = 0; i < curve->dataSize(); ++i) {
+        xs.push_back(curve->sample(i).x());
+        ys.push_back(curve->sample(i).y());
+    }
+    std::int16_t *copy = nullptr;
+    const u64 count = getPcm(&copy, 0, std::numeric_limits<u64>::max(), false);
+    const SampleCopy samples(copy);
+    CurveCorrection::correct(xs, ys, samples.get(), count, sampleRate, mode, flags, threshold,
+                             min_gap);
+    curve->setSamples(PlotGeometry::stepPoints(xs, ys));
+    replot();
 }
 
 void PcmPlot::runSadTest()
 {
+    SadModel *model = sad_global_model();
+    if (!model)
+        return;
+    std::int16_t *copy = nullptr;
+    const u64 count = getPcm(&copy, 0, std::numeric_limits<u64>::max(), false);
+    const SampleCopy samples(copy);
+    std::vector<double> xs, ys;
+    CurveCorrection::sadTestCurve(model, samples.get(), count, xs, ys);
+    if (xs.empty())
+        return;
+    QwtPlotCurve *curve = addCurve("sadtest", Qt::white, QwtPlotCurve::Steps);
+    curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::lightGray), QPen(Qt::lightGray),
+                                   QSize(6, 6)));
+    curve->setSamples(PlotGeometry::stepPoints(xs, ys));
+    replot();
 }
 
 void PcmPlot::updateMarker(int axis, double base)
