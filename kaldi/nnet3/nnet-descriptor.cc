@@ -205,6 +205,8 @@ void FlattenAppend(std::unique_ptr<DescriptorExpr> e,
 
 std::string ExprText(const DescriptorExpr &e, const std::function<std::string(int32)> &name) {
   std::ostringstream os;
+  // Seven digits, as model files are written, so scales survive a rewrite.
+  os.precision(7);
   auto list = [&](const char *fn) {
     os << fn << "(";
     for (size_t i = 0; i < e.children.size(); i++)

@@ -138,6 +138,9 @@ TEST(Descriptors, ReplaceIndexRoundAndModulus) {
   EXPECT_EQ(terms[2][0].node, 1);   // -5 mod 3 = 1: the second operand
   auto name = [](int32 n) { return std::string(n == 0 ? "a" : "b"); };
   EXPECT_EQ(d.Text(name), "Append(ReplaceIndex(a, t, 0), Round(b, 9), Switch(a, b, a))");
+  // Scales and constants keep the seven digits model files carry.
+  d.Parse("Sum(Scale(0.3333333, a), Const(-1.234567, 2))", index);
+  EXPECT_EQ(d.Text(name), "Sum(Scale(0.3333333, a), Const(-1.234567, 2))");
   Descriptor bad;
   EXPECT_THROW(bad.Parse("Offset(a, )", index), KaldiFatalError);
   EXPECT_THROW(bad.Parse("Frobnicate(a)", index), KaldiFatalError);
