@@ -5,6 +5,7 @@
 
 #include "batch/FileProcess.h"
 #include "batch/FormatVadWorldTask.h"
+#include "batch/exportdlg.h"
 #include "engine/sad_engine.h"
 #include "workbench/MessageBoxes.h"
 #include "workbench/SubmitName.h"
@@ -22,7 +23,14 @@ void Zorvel::set_renaming(bool on)
     disconnect(list, &QListWidget::itemChanged, this, &Zorvel::rename);
 }
 
-void Zorvel::export_label() {}
+void Zorvel::export_label()
+{
+    QStringList types;
+    for (int i = 0; i < ui.comboBox_label_type->count(); ++i)
+        types << ui.comboBox_label_type->itemText(i);
+    exportdlg dialog(ui.lineEdit_dir->text(), types);
+    dialog.exec();
+}
 
 void Zorvel::auto_label(bool on)
 {

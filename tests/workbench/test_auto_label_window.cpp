@@ -4,6 +4,8 @@
 // out; the refusals before a run and the reports that match no row.
 #include <QtTest>
 
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -126,18 +128,24 @@ private slots:
 
     void cancelEndsAfterTheFilesHandedOut()
     {
-        writeFiles(40, 24000);
+        writeFiles(20, 160000);
         Zorvel window;
         prepare(window, 1);
         const QStringList before = rowTexts(window);
 
         QToolButton *button = window.ui.toolButton_auto_label;
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(window.counters().taken >= 1, 60000);
+        // Until the task has taken a file, without running the event loop:
+        // the reports wait in it.
+        QDeadlineTimer deadline(60000);
+        while (window.counters().taken < 1 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
         QTest::mouseClick(button, Qt::LeftButton);
-        // Nothing is handed out any more; files still in work keep the
+        // Nothing is handed out any more, and the files in work keep the
         // button disabled until their reports are in.
-        QCOMPARE(button->isEnabled(), window.is_finished());
+        QVERIFY(window.counters().total >= 1);
+        QVERIFY(window.counters().total < 20);
+        QVERIFY(!button->isEnabled());
         QVERIFY(!button->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(runOver(window), 60000);
 
@@ -242,6 +250,35 @@ private slots:
         window.ui.listWidget_files->setCurrentRow(0);
         window.ui.listWidget_files->item(0)->setText("renamed.wav");
         QVERIFY(QFile::exists(wav + "/renamed.wav"));
+    }
+
+    // The batch dialog opens modally on the window, the export dialog
+    // modally without a parent; each is gone when it closes.
+    void dialogsOpenModally()
+    {
+        writeFiles(1);
+        Zorvel window;
+        prepare(window, 1);
+        QStringList opened;
+        QWidget *parent = &window;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened << dialog->metaObject()->className();
+            parent = dialog->parentWidget();
+            dialog->reject();
+        });
+        poll.start(10);
+        window.file_process();
+        QCOMPARE(opened, QStringList{"FileProcess"});
+        QCOMPARE(parent, static_cast<QWidget *>(&window));
+        window.export_label();
+        poll.stop();
+        QCOMPARE(opened, (QStringList{"FileProcess", "exportdlg"}));
+        QCOMPARE(parent, static_cast<QWidget *>(nullptr));
+        QVERIFY(window.findChildren<QDialog *>().isEmpty());
     }
 
     void reportsThatMatchNoRow()
