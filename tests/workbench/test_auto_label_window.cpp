@@ -54,6 +54,14 @@ class TestAutoLabelWindow : public QObject
         boxes->answer = true;
     }
 
+    // List edits of the loaded row rename its file on disk.
+    void checkRenamingConnected(Zorvel &window)
+    {
+        window.ui.listWidget_files->setCurrentRow(0);
+        window.ui.listWidget_files->item(0)->setText("renamed.wav");
+        QVERIFY(QFile::exists(wav + "/renamed.wav"));
+    }
+
     // The run is over when the button is enabled and unchecked again.
     static bool runOver(Zorvel &window)
     {
@@ -122,8 +130,7 @@ private slots:
         QCOMPARE(window.current_file, wav + "/" + after[0]);
 
         // Renaming from list edits is connected again.
-        window.ui.listWidget_files->item(0)->setText("renamed.wav");
-        QVERIFY(QFile::exists(wav + "/renamed.wav"));
+        checkRenamingConnected(window);
     }
 
     void cancelEndsAfterTheFilesHandedOut()
@@ -183,9 +190,7 @@ private slots:
         QVERIFY(!window.renaming_paused);
         release.release();
 
-        window.ui.listWidget_files->setCurrentRow(0);
-        window.ui.listWidget_files->item(0)->setText("renamed.wav");
-        QVERIFY(QFile::exists(wav + "/renamed.wav"));
+        checkRenamingConnected(window);
         QVERIFY(QFile::exists(wav + "/f001.wav"));
     }
 
@@ -247,9 +252,7 @@ private slots:
         // Not cancelled: every file was labelled.
         QCOMPARE(window.counters().total, 20);
         QCOMPARE(window.counters().done, 20);
-        window.ui.listWidget_files->setCurrentRow(0);
-        window.ui.listWidget_files->item(0)->setText("renamed.wav");
-        QVERIFY(QFile::exists(wav + "/renamed.wav"));
+        checkRenamingConnected(window);
     }
 
     // The batch dialog opens modally on the window, the export dialog

@@ -7,6 +7,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_symbol.h>
 
+#include "PlotTestSupport.h"
 #include "WorkbenchTestSupport.h"
 #include "workbench/CurveCorrection.h"
 #include "workbench/PcmPlot.h"
@@ -16,22 +17,6 @@ namespace {
 
 const QString kModels = QStringLiteral(ZORVEL_FIXTURES_DIR "/kaldi-ref/models/tdnn");
 const QString kSpeech = QStringLiteral(ZORVEL_FIXTURES_DIR "/kaldi-ref/wav/speech.wav");
-
-QwtPlotCurve *curve(PcmPlot *plot, const QString &title)
-{
-    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-        if (item->title().text() == title)
-            return static_cast<QwtPlotCurve *>(item);
-    return nullptr;
-}
-
-QVector<QPointF> points(const QwtPlotCurve *c)
-{
-    QVector<QPointF> out;
-    for (size_t i = 0; i < c->dataSize(); ++i)
-        out.append(c->sample(i));
-    return out;
-}
 
 // Levels of a VAD curve: the segment ending at a point, speech at odd i.
 std::vector<double> levels(const std::vector<double> &xs)
@@ -153,7 +138,7 @@ private slots:
         window.ui.listWidget_files->setCurrentRow(0);
         PcmPlot *plot = window.ui.widget_pcm->findChild<PcmPlot *>();
         QVERIFY(plot);
-        QwtPlotCurve *vad = curve(plot, "vad");
+        QwtPlotCurve *vad = curveByTitle(plot, "vad");
         const QVector<QPointF> drawn = {{0, 250}, {2400, 250}, {6000, 1250}, {7200, 250},
                                         {12000, 1250}, {16000, 250}};
         vad->setSamples(drawn);
@@ -170,7 +155,7 @@ private slots:
             ys.push_back(p.y());
         }
         CurveCorrection::correct(xs, ys, signal.data(), signal.size(), 8000, 2, 3, 300, 1240);
-        const QVector<QPointF> got = points(vad);
+        const QVector<QPointF> got = curvePointsOf(vad);
         QCOMPARE(got.size(), static_cast<int>(xs.size()));
         for (int i = 0; i < got.size(); ++i)
             QCOMPARE(got[i], QPointF(xs[i], ys[i]));
@@ -178,7 +163,7 @@ private slots:
         // No "vad" curve: nothing happens.
         vad->setTitle("other");
         window.correct();
-        QCOMPARE(points(vad), got);
+        QCOMPARE(curvePointsOf(vad), got);
         QVERIFY(boxes.warnings.isEmpty());
     }
 
@@ -193,7 +178,7 @@ private slots:
         const auto samples = toneBursts(8000, {});
         PcmPlot plot(nullptr, nullptr, samples.data(), samples.size(), 8000, {}, 0);
         plot.runSadTest();
-        QVERIFY(!curve(&plot, "sadtest"));
+        QVERIFY(!curveByTitle(&plot, "sadtest"));
     }
 
     void streamingTestOfAShortRecording()
@@ -227,14 +212,14 @@ private slots:
         for (QwtPlotItem *item : plot.itemList(QwtPlotItem::Rtti_PlotCurve))
             tests += item->title().text() == "sadtest";
         QCOMPARE(tests, 2);
-        QwtPlotCurve *test = curve(&plot, "sadtest");
+        QwtPlotCurve *test = curveByTitle(&plot, "sadtest");
         QCOMPARE(test->style(), QwtPlotCurve::Steps);
         QCOMPARE(test->pen().color(), QColor(Qt::white));
         QCOMPARE(test->symbol()->style(), QwtSymbol::Ellipse);
         QCOMPARE(test->symbol()->size(), QSize(6, 6));
         QCOMPARE(test->symbol()->brush().color(), QColor(Qt::lightGray));
 
-        const QVector<QPointF> got = points(test);
+        const QVector<QPointF> got = curvePointsOf(test);
         QCOMPARE(got.front(), QPointF(0, 750));
         QCOMPARE(got.back().x(), 62803.0);
         // Each change point comes from the best path at the moment of the

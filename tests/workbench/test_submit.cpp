@@ -8,6 +8,7 @@
 
 #include <qwt_plot_curve.h>
 
+#include "PlotTestSupport.h"
 #include "WorkbenchTestSupport.h"
 #include "workbench/PcmPlot.h"
 #include "workbench/SubmitName.h"
@@ -21,18 +22,12 @@ const QString kLabelled = QString::fromUtf8("label-7_噪音__0-8000_.wav");
 // them do not matter to a submit).
 void setCurve(Zorvel &window, const QString &title, const QVector<double> &xs)
 {
-    PcmPlot *plot = window.findChild<PcmPlot *>();
-    QVERIFY(plot);
-    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
-        if (item->title().text() != title)
-            continue;
-        QVector<QPointF> points;
-        for (int i = 0; i < xs.size(); ++i)
-            points.append(QPointF(xs[i], i % 2 ? 250 : 500));
-        static_cast<QwtPlotCurve *>(item)->setSamples(points);
-        return;
-    }
-    QFAIL("no such curve");
+    QwtPlotCurve *curve = curveByTitle(window.findChild<PcmPlot *>(), title);
+    QVERIFY(curve);
+    QVector<QPointF> points;
+    for (int i = 0; i < xs.size(); ++i)
+        points.append(QPointF(xs[i], i % 2 ? 250 : 500));
+    curve->setSamples(points);
 }
 
 // An editable row, as the listing makes them.

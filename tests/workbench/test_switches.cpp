@@ -6,6 +6,7 @@
 
 #include <qwt_plot_curve.h>
 
+#include "PlotTestSupport.h"
 #include "WorkbenchTestSupport.h"
 #include "workbench/PcmPlot.h"
 #include "workbench/main_window.h"
@@ -14,13 +15,7 @@ namespace {
 
 QwtPlotCurve *curve(Zorvel &window, const QString &title)
 {
-    PcmPlot *plot = window.findChild<PcmPlot *>();
-    if (!plot)
-        return nullptr;
-    for (QwtPlotItem *item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-        if (item->title().text() == title)
-            return static_cast<QwtPlotCurve *>(item);
-    return nullptr;
+    return curveByTitle(window.findChild<PcmPlot *>(), title);
 }
 
 bool visible(Zorvel &window, const QString &title)
