@@ -2,6 +2,7 @@
 // reference graph with the toolkit's own scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -329,6 +330,61 @@ TEST(FasterDecoderTest, MisuseRaisesToolkitErrors) {
   decoder.AdvanceDecoding(&scores);
   scores.SetReady(1);
   EXPECT_THROW(decoder.AdvanceDecoding(&scores), kaldi::KaldiFatalError);
+}
+
+// TwoStateLoop with the switch moved onto epsilon arcs: 0 -1-> 2 and
+// 1 -2-> 3, then from 2 and 3 epsilon arcs back to the same loop (cost 0) or
+// over to the other one (cost 1). States 0 and 1 are final.
+StdVectorFst EpsilonSwitchLoop() {
+  StdVectorFst g;
+  for (int i = 0; i < 4; ++i) g.AddState();
+  g.SetStart(0);
+  g.AddArc(0, StdArc(1, 1, 0.0f, 2));
+  g.AddArc(1, StdArc(2, 2, 0.0f, 3));
+  g.AddArc(2, StdArc(0, 0, 0.0f, 0));
+  g.AddArc(2, StdArc(0, 0, 1.0f, 1));
+  g.AddArc(3, StdArc(0, 0, 0.0f, 1));
+  g.AddArc(3, StdArc(0, 0, 1.0f, 0));
+  g.SetFinal(0, 0.0f);
+  g.SetFinal(1, 0.0f);
+  return g;
+}
+
+TEST(FasterDecoderTest, LongDecodesKeepTheWholeBestPath) {
+  // Runs of 2 to 12 frames, label 1 first, each 2 better per frame than the
+  // other label: every run pays for its switch (1), so the path follows
+  // them, and the histories of the losing hypotheses die all along. Long
+  // enough for the token store to be compacted several times.
+  std::vector<int> expected;
+  int switches = 0;
+  for (int run = 0; expected.size() < 200000; ++run) {
+    expected.insert(expected.end(), 2 + (run * 7) % 11, 1 + run % 2);
+    switches += run > 0;
+  }
+  std::vector<std::vector<float>> rows;
+  for (int label : expected) rows.push_back(label == 1 ? std::vector<float>{0.0f, -2.0f}
+                                                        : std::vector<float>{-2.0f, 0.0f});
+  const StdVectorFst graphs[] = {TwoStateLoop(false), EpsilonSwitchLoop()};
+  for (const StdVectorFst &g : graphs) {
+    FasterDecoder decoder(g, FasterDecoderOptions());
+    ScoreTable scores(rows);
+    decoder.InitDecoding();
+    // In pieces, reading the path's end after each, as a stream does.
+    for (int end = 0; end < static_cast<int>(rows.size());) {
+      end = std::min<int>(end + 4999, static_cast<int>(rows.size()));
+      decoder.AdvanceDecoding(&scores, end - decoder.NumFramesDecoded());
+      std::vector<int> tail;
+      ASSERT_TRUE(decoder.GetBestPathInputLabels(&tail, 3));
+      EXPECT_EQ(tail, std::vector<int>(expected.begin() + end - 3, expected.begin() + end))
+          << "after frame " << end;
+    }
+    Path p = BestPath(&decoder, true);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.ilabels, expected);
+    EXPECT_EQ(p.olabels, expected);
+    EXPECT_EQ(p.weight.Value1(), static_cast<float>(switches));  // small integers: exact
+    EXPECT_EQ(p.weight.Value2(), 0.0f);
+  }
 }
 
 // A decodable that fails on a given frame, as a network evaluation may.
