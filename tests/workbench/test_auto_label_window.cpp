@@ -284,6 +284,45 @@ private slots:
         QVERIFY(window.findChildren<QDialog *>().isEmpty());
     }
 
+    // The model may be replaced and even fail to load while the run's
+    // workers detect with it: detections that began keep theirs alive, later
+    // ones find none. Every file is still labelled once.
+    void modelReplacedDuringARun()
+    {
+        QVERIFY(copyModelFiles(cwd->path()));
+        writeFiles(12, 24000);
+        Zorvel window;
+        prepare(window, 3);
+        window.ui.comboBox_label_mode->setCurrentIndex(0);
+        QVERIFY(sad_global_model());
+        QTest::mouseClick(window.ui.toolButton_auto_label, Qt::LeftButton);
+        window.load_sad_model(cwd->path());
+        window.load_sad_model(cwd->path() + "/none");
+        QVERIFY(!sad_global_model());
+        QTRY_VERIFY_WITH_TIMEOUT(runOver(window), 60000);
+        QCOMPARE(window.counters().done, 12);
+        QCOMPARE(QDir(wav).entryList(QDir::Files).size(), 12);
+        for (const QString &row : rowTexts(window))
+            QVERIFY2(LabelFileName::is_labelled_text(row), qPrintable(row));
+    }
+
+    // Closing the window during a run: the files handed out are finished
+    // before the queue and the model go.
+    void windowClosedDuringARun()
+    {
+        QVERIFY(copyModelFiles(cwd->path()));
+        writeFiles(10, 24000);
+        {
+            Zorvel window;
+            prepare(window, 2);
+            window.ui.comboBox_label_mode->setCurrentIndex(0);
+            QTest::mouseClick(window.ui.toolButton_auto_label, Qt::LeftButton);
+        }
+        QVERIFY(!sad_global_model());
+        // No file is lost: each kept its name or got its new one.
+        QCOMPARE(QDir(wav).entryList(QDir::Files).size(), 10);
+    }
+
     void reportsThatMatchNoRow()
     {
         writeFiles(1);
