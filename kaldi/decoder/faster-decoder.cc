@@ -233,6 +233,15 @@ double FasterDecoder::GetCutoff(const TokenList &list, BaseFloat *adaptive_beam,
     if (min_active == 0) {
       min_active_cutoff = best_cost;
     } else {
+      // The min_active-th best cost lies within the beam exactly when more
+      // than min_active costs do; only otherwise is its value needed.
+      size_t within = 0;
+      for (const BaseFloat cost : costs_)
+        if (cost <= beam_cutoff && ++within > min_active) break;
+      if (within > min_active) {
+        *adaptive_beam = config_.beam;
+        return beam_cutoff;
+      }
       // After the step above the smallest max_active costs come first.
       const auto end = costs_.size() > max_active ? costs_.begin() + max_active : costs_.end();
       std::nth_element(costs_.begin(), costs_.begin() + min_active, end);
@@ -349,15 +358,13 @@ void FasterDecoder::ProcessNonemitting(double cutoff) {
   }
 }
 
-bool FasterDecoder::HasEpsilonArcs(StateId state) {
+bool FasterDecoder::LearnEpsilonArcs(StateId state) {
   if (static_cast<size_t>(state) >= epsilon_arcs_.size())
     epsilon_arcs_.resize(static_cast<size_t>(state) + 1, -1);
   signed char &known = epsilon_arcs_[state];
-  if (known < 0) {
-    known = 0;
-    for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next())
-      if (aiter.Value().ilabel == 0) known = 1;
-  }
+  known = 0;
+  for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next())
+    if (aiter.Value().ilabel == 0) known = 1;
   return known == 1;
 }
 

@@ -132,7 +132,12 @@ class FasterDecoder {
   double ProcessEmitting(DecodableInterface *decodable);
   void ProcessNonemitting(double cutoff);
   // True when `state` has an arc without input label; learnt once per state.
-  bool HasEpsilonArcs(StateId state);
+  bool HasEpsilonArcs(StateId state) {
+    const size_t i = static_cast<size_t>(state);
+    if (i < epsilon_arcs_.size() && epsilon_arcs_[i] >= 0) return epsilon_arcs_[i] == 1;
+    return LearnEpsilonArcs(state);
+  }
+  bool LearnEpsilonArcs(StateId state);
   // Keeps only the tokens the active ones reach, in their order, once
   // enough have been added since the last time.
   void MaybeCollect();
