@@ -118,13 +118,17 @@ bool FasterDecoder::ReachedFinal() const {
   return reached;
 }
 
-FasterDecoder::TokenId FasterDecoder::BestToken(bool *is_final) const {
+FasterDecoder::TokenId FasterDecoder::BestToken(bool *is_final, StateId *state) const {
   *is_final = ReachedFinal();
   TokenId best = -1;
+  *state = fst::kNoStateId;
   if (!*is_final) {
     toks_.ForEach([&](Table::Index i) {
-      const TokenId tok = toks_.At(i).value;
-      if (best < 0 || Worse(tokens_[best], tokens_[tok])) best = tok;
+      const auto &entry = toks_.At(i);
+      if (best < 0 || Worse(tokens_[best], tokens_[entry.value])) {
+        best = entry.value;
+        *state = entry.key;
+      }
     });
     return best;
   }
@@ -137,6 +141,7 @@ FasterDecoder::TokenId FasterDecoder::BestToken(bool *is_final) const {
     if (cost < best_cost && cost != inf) {
       best_cost = cost;
       best = entry.value;
+      *state = entry.key;
     }
   });
   return best;
@@ -144,12 +149,13 @@ FasterDecoder::TokenId FasterDecoder::BestToken(bool *is_final) const {
 
 bool FasterDecoder::GetBestPathInputLabels(std::vector<int32> *ilabels, int32 max_labels) const {
   bool is_final = false;
-  const TokenId best = BestToken(&is_final);
+  StateId state = fst::kNoStateId;
+  const TokenId best = BestToken(&is_final, &state);
   ilabels->clear();
   if (best < 0) return false;
   const size_t limit = max_labels < 0 ? std::numeric_limits<size_t>::max() : max_labels;
   for (TokenId id = best; id >= 0 && ilabels->size() < limit; id = tokens_[id].prev)
-    if (tokens_[id].arc.ilabel != 0) ilabels->push_back(tokens_[id].arc.ilabel);
+    if (tokens_[id].ilabel != 0) ilabels->push_back(tokens_[id].ilabel);
   std::reverse(ilabels->begin(), ilabels->end());
   return true;
 }
@@ -157,7 +163,8 @@ bool FasterDecoder::GetBestPathInputLabels(std::vector<int32> *ilabels, int32 ma
 bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_final_probs) {
   fst_out->DeleteStates();
   bool is_final = false;
-  const TokenId best = BestToken(&is_final);
+  StateId best_state = fst::kNoStateId;
+  const TokenId best = BestToken(&is_final, &best_state);
   if (best < 0) return false;
 
   // Walk back to the start; each token's cost step splits into the graph
@@ -166,11 +173,9 @@ bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_f
   for (TokenId id = best; id >= 0; id = tokens_[id].prev) {
     const Token &tok = tokens_[id];
     const BaseFloat step = tok.cost - (tok.prev >= 0 ? tokens_[tok.prev].cost : 0.0);
-    const BaseFloat graph_cost = tok.arc.weight.Value();
-    reversed.emplace_back(tok.arc.ilabel, tok.arc.olabel,
-                          LatticeWeight(graph_cost, step - graph_cost), tok.arc.nextstate);
+    reversed.emplace_back(tok.ilabel, tok.olabel,
+                          LatticeWeight(tok.graph_cost, step - tok.graph_cost), 0);
   }
-  KALDI_ASSERT(reversed.back().nextstate == fst_.Start());
   reversed.pop_back();  // the entry token carries nothing
 
   // A linear lattice; arcs without input and output label are folded into
@@ -192,7 +197,7 @@ bool FasterDecoder::GetBestPath(fst::MutableFst<LatticeArc> *fst_out, bool use_f
   }
   LatticeWeight final_weight = LatticeWeight::One();
   if (is_final && use_final_probs)
-    final_weight = LatticeWeight(fst_.Final(tokens_[best].arc.nextstate).Value(), 0.0);
+    final_weight = LatticeWeight(fst_.Final(best_state).Value(), 0.0);
   fst_out->SetFinal(state, fst::Times(pending, final_weight));
   return true;
 }
@@ -297,7 +302,6 @@ double FasterDecoder::ProcessEmitting(DecodableInterface *decodable) {
     const TokenId tok = entry.second;
     const double tok_cost = tokens_[tok].cost;  // tokens_ may move below
     if (!(tok_cost < weight_cutoff)) continue;
-    KALDI_ASSERT(entry.first == tokens_[tok].arc.nextstate);
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, entry.first); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel == 0) continue;
@@ -336,7 +340,6 @@ void FasterDecoder::ProcessNonemitting(double cutoff) {
     const TokenId tok = toks_.At(slot).value;
     const double tok_cost = tokens_[tok].cost;
     if (tok_cost > cutoff || !HasEpsilonArcs(state)) continue;
-    KALDI_ASSERT(state == tokens_[tok].arc.nextstate);
     for (fst::ArcIterator<fst::Fst<Arc>> aiter(fst_, state); !aiter.Done(); aiter.Next()) {
       const Arc &arc = aiter.Value();
       if (arc.ilabel != 0) continue;

@@ -92,17 +92,23 @@ class FasterDecoder {
   // a position in tokens_ (-1 for the entry token). Hypotheses share their
   // history; what no active token reaches any more is dropped in bulk by
   // Collect instead of one predecessor at a time.
+  // The arc's destination is the state the token is filed under, so it is
+  // not kept.
   struct Token {
     double cost;  // total cost (graph + acoustic) from the start
-    Arc arc;      // graph part of the cost only
     int32 prev;
+    Label ilabel;
+    Label olabel;
+    BaseFloat graph_cost;  // the arc's weight
     // Fields are written one by one: a whole temporary copied in would be
     // read back before its parts have left the store buffer.
     Token(double c, const Arc &a, int32 p) { Set(c, a, p); }
     void Set(double c, const Arc &a, int32 p) {
       cost = c;
-      arc = a;
       prev = p;
+      ilabel = a.ilabel;
+      olabel = a.olabel;
+      graph_cost = a.weight.Value();
     }
   };
   // A score asked of the decodable in this frame (when round is current).
@@ -114,8 +120,9 @@ class FasterDecoder {
 
   // True when a is worse than b.
   static bool Worse(const Token &a, const Token &b) { return a.cost > b.cost; }
-  // The token GetBestPath traces back from; -1 when none is active.
-  TokenId BestToken(bool *is_final) const;
+  // The token GetBestPath traces back from and its state; -1 when none is
+  // active.
+  TokenId BestToken(bool *is_final, StateId *state) const;
   TokenId NewToken(double cost, const Arc &arc, TokenId prev);
   // Minus the decodable's log-likelihood, asked once per frame and label.
   BaseFloat AcousticCost(DecodableInterface *decodable, int32 frame, Label label);
