@@ -1,4 +1,4 @@
-# Helpers shared by every folder: one library per folder, one test program per test file.
+# Functions shared by every folder: one library per folder, one test program per test file.
 
 function(zorvel_warnings target)
   target_compile_options(${target} PRIVATE

@@ -1,4 +1,4 @@
-// Numeric helpers of the Kaldi-compatible subset: constants, log-domain
+// Numeric functions of the Kaldi-compatible subset: constants, log-domain
 // arithmetic and the toolkit's random numbers.
 #ifndef KALDI_BASE_KALDI_MATH_H_
 #define KALDI_BASE_KALDI_MATH_H_

@@ -1,4 +1,4 @@
-// Small helpers the toolkit's code uses everywhere.
+// Small utilities the toolkit's code uses everywhere.
 #ifndef KALDI_BASE_KALDI_UTILS_H_
 #define KALDI_BASE_KALDI_UTILS_H_
 

@@ -1,4 +1,4 @@
-// Helpers shared by the feature computers.
+// Functions shared by the feature computers.
 #ifndef KALDI_FEAT_FEATURE_FUNCTIONS_H_
 #define KALDI_FEAT_FEATURE_FUNCTIONS_H_
 

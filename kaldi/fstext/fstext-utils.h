@@ -1,4 +1,4 @@
-// Small helpers over FSTs that the decoders' callers need.
+// Small functions over FSTs that the decoders' callers need.
 #ifndef KALDI_FSTEXT_FSTEXT_UTILS_H_
 #define KALDI_FSTEXT_FSTEXT_UTILS_H_
 

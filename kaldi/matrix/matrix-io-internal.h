@@ -1,4 +1,4 @@
-// Helpers shared by the vector and matrix readers and allocators.
+// Functions shared by the vector and matrix readers and allocators.
 #ifndef KALDI_MATRIX_MATRIX_IO_INTERNAL_H_
 #define KALDI_MATRIX_MATRIX_IO_INTERNAL_H_
 

@@ -1,4 +1,4 @@
-// String helpers: splitting, trimming and strict number conversion.
+// String utilities: splitting, trimming and strict number conversion.
 #ifndef KALDI_UTIL_TEXT_UTILS_H_
 #define KALDI_UTIL_TEXT_UTILS_H_
 

@@ -1,4 +1,4 @@
-// Shared helpers of the neural-detector tests: reference files, recordings,
+// Shared code of the neural-detector tests: reference files, recordings,
 // temporary model folders.
 #pragma once
 

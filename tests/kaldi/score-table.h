@@ -1,4 +1,4 @@
-// Test helpers for the decoder: a decodable over a plain table of scores and
+// Test support for the decoder: a decodable over a plain table of scores and
 // readers of the reference files.
 #pragma once
 

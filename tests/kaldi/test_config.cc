@@ -1,4 +1,4 @@
-// Config files and string helpers: "--name=value" lines, '#' comments, blank
+// Config files and string utilities: "--name=value" lines, '#' comments, blank
 // lines, true/false booleans, '_' read as '-', and errors that name the bad
 // option or value in the toolkit's words.
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Helpers for the tests of the toolkit subset's I/O and features: fixture
+// Support for the tests of the toolkit subset's I/O and features: fixture
 // paths, a canonical 44-byte-header WAV reader, readers of the reference
 // text archives and plain matrices, and a way to silence expected errors.
 #ifndef ZORVEL_TESTS_KALDI_TEST_FEAT_SUPPORT_H_

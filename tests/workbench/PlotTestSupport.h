@@ -1,4 +1,4 @@
-// Helpers of the view tests: the plot items by their titles and kinds.
+// Support code of the view tests: the plot items by their titles and kinds.
 #pragma once
 
 #include <qwt_plot.h>

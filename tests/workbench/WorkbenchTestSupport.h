@@ -1,4 +1,4 @@
-// Helpers of the workbench tests: a scratch current directory, a recorder of
+// Support code of the workbench tests: a scratch current directory, a recorder of
 // message boxes, and test recordings.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include "engine/sad_engine.h"
 #include "workbench/MessageBoxes.h"
 
-// Makes a fresh temporary directory the current one for the helper's life.
+// Makes a fresh temporary directory the current one for the object's life.
 class ScratchCurrentDir
 {
 public:
