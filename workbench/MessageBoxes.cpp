@@ -1,16 +1,12 @@
 #include "workbench/MessageBoxes.h"
 
+#include "batch/BatchMessages.h"
+
 #include <QMessageBox>
 #include <QPoint>
 
 namespace MessageBoxes {
 namespace {
-
-WarningHandler &warningHandler()
-{
-    static WarningHandler handler;
-    return handler;
-}
 
 QuestionHandler &questionHandler()
 {
@@ -20,13 +16,10 @@ QuestionHandler &questionHandler()
 
 } // namespace
 
+// Warnings share the batch dialogs' box, so one replacement serves both.
 void warning(QWidget *parent, const QString &text)
 {
-    if (warningHandler()) {
-        warningHandler()(parent, text);
-        return;
-    }
-    QMessageBox::warning(parent, QString(), text, QMessageBox::Ok);
+    BatchMessages::warning(parent, text);
 }
 
 bool question(QWidget *parent, const QString &title, const QString &text)
@@ -51,7 +44,7 @@ bool question(QWidget *parent, const QString &title, const QString &text, const 
 
 void setWarningHandler(WarningHandler handler)
 {
-    warningHandler() = std::move(handler);
+    BatchMessages::setWarningHandler(std::move(handler));
 }
 
 void setQuestionHandler(QuestionHandler handler)
