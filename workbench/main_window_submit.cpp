@@ -2,6 +2,7 @@
 #include "workbench/main_window.h"
 
 #include <QAbstractButton>
+#include <QSignalBlocker>
 
 #include "batch/LabelFileName.h"
 #include "batch/SafeRename.h"
@@ -32,6 +33,9 @@ void Zorvel::rename(QListWidgetItem *item)
     if (!isPlainFileName(newName) || !SafeRename::rename_no_replace(current_file, newPath)) {
         MessageBoxes::warning(this, current_file + QStringLiteral(" rename ") + newName
                                         + QStringLiteral(" failed"));
+        // The row goes on naming the file as it is on disk.
+        const QSignalBlocker blocker(list);
+        list->currentItem()->setText(oldName);
         return;
     }
     const int entry = file_names.indexOf(oldName);
@@ -88,11 +92,15 @@ void Zorvel::submit()
     fields.gender = ui.comboBox_label_gender->currentText();
     fields.content = ui.lineEdit_label_content->text();
     const QString oldName = item->text();
+    const QString newName = SubmitName::build(oldName, file_names, fields);
     // A changed text makes the list report the item, and rename moves the
     // file on disk.
-    item->setText(SubmitName::build(oldName, file_names, fields));
+    item->setText(newName);
+    // A rename that failed has warned and given the row its old name back:
+    // nothing is counted and the row stays current.
+    if (newName != oldName && LabelFileName::file_name_of(current_file) != newName)
+        return;
 
-    // The counts follow the row's name, whether or not the disk followed.
     SubmitName::countSubmit(counts, oldName, fields.type, fields.gender);
     update_counts();
 

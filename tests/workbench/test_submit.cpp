@@ -129,6 +129,27 @@ private slots:
         QVERIFY(window.type_changed);
     }
 
+    void failedRenameCountsNothingAndStays()
+    {
+        Zorvel window;
+        open(window, "a.wav");
+        setCurve(window, "vad", {0, 800, 1600, 8000});
+        setFields(window, "人声", "男", "hello");
+        // Another file already has the name the submit builds.
+        const QString name = QString::fromUtf8("label-3_人声_男_0-800-1600-8000_hello.wav");
+        QVERIFY(writeWav(wav + "/" + name, toneBursts(800, {})));
+        const auto before = window.counts;
+
+        window.submit();
+
+        QCOMPARE(boxes->warningTexts(), QStringList{wav + "/a.wav rename " + name + " failed"});
+        QVERIFY(QFile::exists(wav + "/a.wav"));
+        QCOMPARE(window.ui.listWidget_files->item(2)->text(), QString("a.wav"));
+        QCOMPARE(window.ui.listWidget_files->currentRow(), 2);
+        QCOMPARE(window.current_file, wav + "/a.wav");
+        QCOMPARE(window.counts, before);
+    }
+
     void labelledFileKeepsItsId()
     {
         Zorvel window;
@@ -348,7 +369,8 @@ private slots:
         list->item(2)->setText("b.wav");
         QCOMPARE(boxes->warningTexts(),
                  QStringList{wav + "/a.wav rename b.wav failed"});
-        QCOMPARE(list->item(2)->text(), QString("b.wav"));
+        // The row goes back to the name the file still has.
+        QCOMPARE(list->item(2)->text(), QString("a.wav"));
         QCOMPARE(window.current_file, wav + "/a.wav");
         QVERIFY(QFile::exists(wav + "/a.wav"));
 
