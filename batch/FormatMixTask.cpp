@@ -4,7 +4,6 @@
 #include "batch/JoinAndMix.h"
 #include "batch/TaskAudio.h"
 
-#include <cstdlib>
 
 FormatMixTask::FormatMixTask(FileProcessTask *owner, int mix_mode)
     : FileQueueTask(owner),
@@ -32,7 +31,7 @@ QString FormatMixTask::handle_file(const QString &path, int left)
         const SampleBuffer noise = load_working_audio(back, &noise_count);
         if (noise
             && mix_background(source.get(), source_count, noise.get(), noise_count, mix_mode,
-                              [] { return std::rand(); })) {
+                              mix_random)) {
             const QString output = BatchPaths::wav_in(dst, mixfull_base_name(base, noise_count));
             return save_new_wav(output, noise.get(), noise_count) ? output : QString();
         }

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -70,6 +71,13 @@ u64 mix_offset(u64 source_count, u64 noise_count, int r1, int r2)
         return 0;
     const u64 product = u64(std::max(r1, 0)) * u64(std::max(r2, 0));
     return product % (noise_count - source_count);
+}
+
+int mix_random()
+{
+    // The smallest range a C runtime guarantees, so that the product of two
+    // draws fits a signed 32-bit integer.
+    return std::rand() % 32768;
 }
 
 bool mix_background(std::int16_t *source, u64 source_count, std::int16_t *noise, u64 noise_count,

@@ -31,6 +31,10 @@ QString noise_file_path(const QString &dst, int left, u64 count);
 // (r1 x r2) mod (noise_count - source_count); 0 unless the noise is longer.
 u64 mix_offset(u64 source_count, u64 noise_count, int r1, int r2);
 
+// One draw for mix_offset: 0 to 32767 from the C runtime's generator, which
+// is never seeded, whatever the runtime's own RAND_MAX.
+int mix_random();
+
 enum MixMode { MixOnce = 0, MixFull = 1, MixLoop = 2 };
 
 // Lays noise under source. The noise is scaled, in place, to at most half the

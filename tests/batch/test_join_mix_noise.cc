@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(JoinedName, MergesBoundaryListsOfTwoLabelledNames)
@@ -53,6 +54,20 @@ TEST(MixOffset, LiesInsideTheLongerNoise)
     EXPECT_EQ(mix_offset(100, 110, 7, 9), 63u % 10);
     EXPECT_EQ(mix_offset(100, 101, 32767, 32767), 0u);
     EXPECT_LT(mix_offset(1, 40000, 32767, 32767), 39999u);
+}
+
+TEST(MixRandom, DrawsFromZeroTo32767)
+{
+    // Runtimes with a larger RAND_MAX would otherwise hand out far larger
+    // draws than the offset's two factors may be.
+    int largest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int r = mix_random();
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, 32767);
+        largest = std::max(largest, r);
+    }
+    EXPECT_GT(largest, 0);
 }
 
 TEST(MixBackground, NoiseShorterThanSourceIsMixedIntoItsFirstSamples)
