@@ -66,12 +66,11 @@ QString MagicDataRAMC_Split::handle_file(const QString &path, int left)
     if (!CorpusSources::read_transcript(CorpusSources::transcript_path(path), &segments))
         return path;
     for (const TranscriptPiece &piece : transcript_pieces(segments, count)) {
+        // One substitution pass: a '%' in the folder's name stays as it is.
         const QString name = QStringLiteral("%1/label-%2-%3_voice__0-%4-%5_.wav")
-                                 .arg(dst)
-                                 .arg(left)
-                                 .arg(piece.number)
-                                 .arg(piece.speech_start)
-                                 .arg(piece.speech_end);
+                                 .arg(dst, QString::number(left), QString::number(piece.number),
+                                      QString::number(piece.speech_start),
+                                      QString::number(piece.speech_end));
         save_new_wav(name, samples.get() + piece.first, piece.speech_end);
     }
     return path;

@@ -258,3 +258,18 @@ TEST_F(CorpusRun, SplitWritesOnePiecePerSegment)
     ASSERT_TRUE(first.ok);
     EXPECT_EQ(first.samples, std::vector<std::int16_t>(rec.begin(), rec.begin() + 8000));
 }
+
+TEST_F(CorpusRun, SplitPiecesLandInADestinationWhoseNameHoldsAPercentSign)
+{
+    const std::vector<std::int16_t> rec = counting_samples(16000);
+    const QString p = recording("P", rec);
+    transcript("P", "[0.5,1.0]\n");
+    dst = dir.path() + "/out%4";
+    make_folder(dst);
+    make_folder(dir.path() + "/out4000");  // where a second substitution would lead
+    run<MagicDataRAMC_Split>({p});
+    const LoadedWav piece = load_wav(dst + "/label-0-1_voice__0-4000-8000_.wav");
+    ASSERT_TRUE(piece.ok);
+    EXPECT_EQ(piece.samples, std::vector<std::int16_t>(rec.begin(), rec.begin() + 8000));
+    EXPECT_TRUE(QDir(dir.path() + "/out4000").entryList(QDir::Files).isEmpty());
+}
