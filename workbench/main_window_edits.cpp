@@ -75,7 +75,11 @@ void Zorvel::list_new_files(const QStringList &names)
     for (int i = 0; i < names.size(); ++i) {
         const int at = current_row + 1 + i;
         file_names.insert(qBound(0, at, file_names.size()), names[i]);
-        ui.listWidget_files->insertItem(at, names[i]);
+        // Editable like every listed row; the flags are set before the row
+        // joins the list, so that no change of an item is reported.
+        auto *row = new QListWidgetItem(names[i]);
+        row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+        ui.listWidget_files->insertItem(at, row);
     }
 }
 

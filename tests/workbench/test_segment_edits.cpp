@@ -70,6 +70,16 @@ class TestSegmentEdits : public QObject
         return std::vector<std::int16_t>(audio.samples.get(), audio.samples.get() + audio.count);
     }
 
+    // Every row of the list is editable in place, new ones as well.
+    bool rowsEditable() const
+    {
+        for (int i = 0; i < window->ui.listWidget_files->count(); ++i)
+            if (window->ui.listWidget_files->item(i)->flags()
+                != (Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled))
+                return false;
+        return true;
+    }
+
     QStringList rows() const
     {
         QStringList texts;
@@ -86,7 +96,9 @@ class TestSegmentEdits : public QObject
         window->file_names.clear();
         for (const auto &file : files) {
             QVERIFY(writeWav(path(file.first), file.second));
-            window->ui.listWidget_files->addItem(file.first);
+            auto *row = new QListWidgetItem(file.first);
+            row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
+            window->ui.listWidget_files->addItem(row);
             window->file_names << file.first;
         }
         window->ui.listWidget_files->setCurrentRow(0);
@@ -365,6 +377,7 @@ private slots:
         const QString second = QString::fromUtf8("label-7-1_人声__0-800-8000_x.wav");
         QCOMPARE(rows(), (QStringList{name, first, second, "b.wav"}));
         QCOMPARE(window->file_names, (QStringList{name, first, second, "b.wav"}));
+        QVERIFY(rowsEditable());
         QCOMPARE(onDisk(first), original);
         QCOMPARE(onDisk(second), original);
         QCOMPARE(onDisk(name), original);
@@ -477,6 +490,7 @@ private slots:
         QCOMPARE(onDisk(tail), slice(original, f, 40000));
         QCOMPARE(rows(), (QStringList{head, tail, "z.wav"}));
         QCOMPARE(window->file_names, (QStringList{head, tail, "z.wav"}));
+        QVERIFY(rowsEditable());
         // The reload comes one turn of the event loop later.
         QPointer<PcmPlot> before = view();
         QTRY_VERIFY(!before);
