@@ -70,6 +70,9 @@ void CorpusTableTask::write_line(const QString &line)
 {
     const QByteArray bytes = line.toLatin1();
     QMutexLocker lock(&table_write_mutex());
+    // Not every platform appends at the true end on each write of a handle
+    // opened for appending; the other tasks' handles may have moved it since.
+    label_tab.seek(label_tab.size());
     label_tab.write(bytes);
     label_tab.flush();
 }
