@@ -248,7 +248,19 @@ private slots:
             window.submit();
             QCOMPARE(boxes->warningTexts(), QStringList{"auto label run ,can not submit"});
         }
+        // Checking it again with threads shows the run in work once more
+        // instead of asking for and starting a second run over the same queue.
+        window.ui.spinBox_thread->setValue(1);
+        const int asked = boxes->questions.size();
+        if (window.renaming_paused) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(boxes->questions.size(), asked);
+            if (window.renaming_paused)
+                QVERIFY(button->isChecked());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!window.renaming_paused, 60000);
+        QVERIFY(!button->isChecked());
+        QVERIFY(button->isEnabled());
         // Not cancelled: every file was labelled.
         QCOMPARE(window.counters().total, 20);
         QCOMPARE(window.counters().done, 20);
