@@ -25,10 +25,12 @@ QByteArray make_temporary(const QString &target)
     const QString folder = slash < 0 ? QStringLiteral(".") : target.left(slash);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Hidden, so that a folder listing never shows a half-written file.
-        const QByteArray path = local_path(QStringLiteral("%1/.zorvel-write-%2-%3")
-                                               .arg(folder)
-                                               .arg(::getpid())
-                                               .arg(counter.fetch_add(1)));
+        // The folder is joined outside the pattern, so a '%' in its name
+        // is never taken for a placeholder.
+        const QByteArray path =
+            local_path(folder + QStringLiteral("/.zorvel-write-%1-%2")
+                                    .arg(::getpid())
+                                    .arg(counter.fetch_add(1)));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

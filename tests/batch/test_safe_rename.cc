@@ -55,6 +55,19 @@ TEST(SafeRename, WritesANewFileOnlyWhereNoneIs)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new.wav"});
 }
 
+TEST(SafeRename, WritesIntoAFolderWhoseNameHoldsPlaceholders)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("take %1 and %2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/new.wav";
+    ASSERT_TRUE(SafeRename::write_new_file(target, [](const QString &path) {
+        write_text(path, "N");
+        return true;
+    }));
+    EXPECT_EQ(read_text(target), QByteArray("N"));
+}
+
 TEST(SafeRename, SameFile)
 {
     QTemporaryDir dir;
