@@ -218,6 +218,10 @@ QRunnable *FileProcess::create_task(const QString &operation)
 void FileProcess::stop()
 {
     drop_pending();
+    // Every file in work may already have been shown, between a task's
+    // report and its next take: no report would follow to end the run.
+    if (counters().total > 0)
+        complete_if_all_shown();
 }
 
 void FileProcess::update_progress(QString filename)
@@ -227,12 +231,17 @@ void FileProcess::update_progress(QString filename)
         append_label_lines(filename);
 
     m_reports_shown += 1;
-    if (m_reports_shown >= counters().total && !ui.pushButton_start->isEnabled()) {
-        delete rttm_file;
-        rttm_file = nullptr;
-        ui.pushButton_start->setEnabled(true);
-        BatchMessages::information(this, QStringLiteral("处理完成"));
-    }
+    complete_if_all_shown();
+}
+
+void FileProcess::complete_if_all_shown()
+{
+    if (m_reports_shown < counters().total || ui.pushButton_start->isEnabled())
+        return;
+    delete rttm_file;
+    rttm_file = nullptr;
+    ui.pushButton_start->setEnabled(true);
+    BatchMessages::information(this, QStringLiteral("处理完成"));
 }
 
 void FileProcess::append_label_lines(const QString &filename)

@@ -65,6 +65,9 @@ private:
     // The task object of the operation text for one thread; null for none.
     QRunnable *create_task(const QString &operation);
     void append_label_lines(const QString &filename);
+    // The run is complete once every report of it has been shown: the label
+    // table is closed, start is enabled again and "处理完成" is shown.
+    void complete_if_all_shown();
 
     Ui_FileProcess ui;
     QString action;            // the operation text of the last start

@@ -524,6 +524,50 @@ private slots:
         QVERIFY(files_in(folders.dst).isEmpty());
     }
 
+    void stopAfterEveryFileInWorkWasShownCompletesTheRun()
+    {
+        TaskFolders folders;
+        for (const char *name : {"/a.wav", "/b.wav", "/c.wav"})
+            QVERIFY(writeWav(folders.src + name, ramp(20)));
+        BatchMessageRecorder messages;
+        // One pool thread, held busy, so that the dialog's task waits in line.
+        QMutex gate;
+        gate.lock();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start(QRunnable::create([&gate] {
+            gate.lock();
+            gate.unlock();
+        }));
+        {
+            FileProcess dialog;
+            // Opens the gate before the dialog goes, also when a check fails,
+            // since the dialog waits for its task.
+            struct GateOpener
+            {
+                QMutex &gate;
+                ~GateOpener() { gate.unlock(); }
+            } opener{gate};
+            child<QListWidget>(dialog, "listWidget_src_dir")->addItem(folders.src);
+            child<QLineEdit>(dialog, "lineEdit_dst_dir")->setText(folders.dst);
+            child<QComboBox>(dialog, "comboBox_action")->setCurrentText("copy");
+            QTest::mouseClick(child<QPushButton>(dialog, "pushButton_start"), Qt::LeftButton);
+            // A file taken and reported as a task does it, before the task's
+            // next take: its report is shown at once on this thread.
+            QString name;
+            dialog.take_file(name);
+            QVERIFY(!name.isEmpty());
+            dialog.file_finished(name, QString());
+            QVERIFY(messages.informations.isEmpty());
+            QTest::mouseClick(child<QPushButton>(dialog, "pushButton_stop"), Qt::LeftButton);
+            QCOMPARE(dialog.counters().total, 1);
+            QCOMPARE(messages.informations, QStringList{"处理完成"});
+            QVERIFY(child<QPushButton>(dialog, "pushButton_start")->isEnabled());
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.informations, QStringList{"处理完成"});
+    }
+
     void removeRunDeletesDestinationFilesOnly()
     {
         TaskFolders folders;
