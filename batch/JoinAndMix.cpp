@@ -57,12 +57,10 @@ QString mixfull_base_name(const QString &base, u64 back_count)
 
 QString noise_file_path(const QString &dst, int left, u64 count)
 {
+    // One substitution pass: a '%' in the folder's name stays text.
     return QStringLiteral("%1/label-%2_%3__%4-%5_.wav")
-        .arg(dst)
-        .arg(left)
-        .arg(QStringLiteral("噪音"))
-        .arg(0)
-        .arg(count);
+        .arg(dst, QString::number(left), QStringLiteral("噪音"), QString::number(0),
+             QString::number(count));
 }
 
 u64 mix_offset(u64 source_count, u64 noise_count, int r1, int r2)

@@ -14,7 +14,8 @@ std::vector<std::pair<u64, u64>> split_pieces(u64 count, u64 chunk)
 
 QString split_piece_path(const QString &dst, int left, int piece)
 {
-    return QStringLiteral("%1/%2-%3.wav").arg(dst).arg(left).arg(piece);
+    // One substitution pass: a '%' in the folder's name stays text.
+    return QStringLiteral("%1/%2-%3.wav").arg(dst, QString::number(left), QString::number(piece));
 }
 
 std::vector<std::int16_t> channel_ordered(const std::int16_t *samples, u64 total, u32 channels)
@@ -31,5 +32,5 @@ std::vector<std::int16_t> channel_ordered(const std::int16_t *samples, u64 total
 
 QString channel_file_path(const QString &folder, const QString &base, u32 channel)
 {
-    return QStringLiteral("%1/%2_%3.wav").arg(folder, base).arg(channel + 1);
+    return QStringLiteral("%1/%2_%3.wav").arg(folder, base, QString::number(channel + 1));
 }

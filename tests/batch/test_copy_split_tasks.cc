@@ -32,6 +32,16 @@ TEST(ChannelOrder, FramesRegroupedByChannel)
     EXPECT_EQ(channel_file_path("/d", "a", 0), "/d/a_1.wav");
 }
 
+TEST(SplitNames, PercentSignsInFolderAndFileNamesStayAsTheyAre)
+{
+    // Folder and file names may hold '%' followed by digits (URL-encoded
+    // names such as "a%2Fb"): they are text, never places for the numbers.
+    EXPECT_EQ(split_piece_path("/d/100%2", 4, 2), "/d/100%2/4-2.wav");
+    EXPECT_EQ(split_piece_path("/d/%1%3", 4, 2), "/d/%1%3/4-2.wav");
+    EXPECT_EQ(channel_file_path("/d", "a%2Fb", 1), "/d/a%2Fb_2.wav");
+    EXPECT_EQ(channel_file_path("/d%1", "a%1b", 0), "/d%1/a%1b_1.wav");
+}
+
 using CopySplitRun = TaskRun;
 
 TEST_F(CopySplitRun, CopyNeverReplacesAFile)

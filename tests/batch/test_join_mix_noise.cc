@@ -47,6 +47,14 @@ TEST(MixfullName, LastBoundaryBecomesTheNoiseLength)
     EXPECT_EQ(mixfull_base_name("plain_a_b_0-1600_x", 5000), "plain_a_b_0-1600_x");
 }
 
+TEST(NoiseName, PercentSignsInTheFolderStayAsTheyAre)
+{
+    EXPECT_EQ(noise_file_path("/d", 7, 16000), QString::fromUtf8("/d/label-7_噪音__0-16000_.wav"));
+    // A '%' with digits in the folder's name is text, never a place for a number.
+    EXPECT_EQ(noise_file_path("/d/%2%4", 7, 16000),
+              QString::fromUtf8("/d/%2%4/label-7_噪音__0-16000_.wav"));
+}
+
 TEST(MixOffset, LiesInsideTheLongerNoise)
 {
     EXPECT_EQ(mix_offset(100, 100, 7, 9), 0u);
