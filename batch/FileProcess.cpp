@@ -258,9 +258,16 @@ void FileProcess::append_label_lines(const QString &filename)
         rttm_file->write(line.toUtf8());
 }
 
+bool FileProcess::all_reports_shown()
+{
+    // done can reach total while reports still wait for the GUI thread;
+    // their label lines are written when they are shown.
+    return is_finished() && m_reports_shown >= counters().total;
+}
+
 void FileProcess::closeEvent(QCloseEvent *event)
 {
-    if (!is_finished()) {
+    if (!all_reports_shown()) {
         event->ignore();
         return;
     }
@@ -269,7 +276,7 @@ void FileProcess::closeEvent(QCloseEvent *event)
 
 void FileProcess::reject()
 {
-    if (is_finished())
+    if (all_reports_shown())
         QDialog::reject();
 }
 

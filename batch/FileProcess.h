@@ -68,6 +68,9 @@ private:
     // The run is complete once every report of it has been shown: the label
     // table is closed, start is enabled again and "处理完成" is shown.
     void complete_if_all_shown();
+    // GUI thread. Every file of the run is done and its report shown: the
+    // dialog may close.
+    bool all_reports_shown();
 
     Ui_FileProcess ui;
     QString action;            // the operation text of the last start

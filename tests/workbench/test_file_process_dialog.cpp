@@ -460,6 +460,13 @@ private slots:
         // Both files are counted before the first report reaches the dialog.
         QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
         QCOMPARE(dialog.counters().done, 2);
+        // Neither the close button nor Esc ends the dialog while reports wait.
+        dialog.show();
+        QCloseEvent close;
+        QApplication::sendEvent(&dialog, &close);
+        QVERIFY(!close.isAccepted());
+        dialog.reject();
+        QVERIFY(dialog.isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(messages.informations.size(), 1, 20000);
         const QByteArray lines = readAll(table);
         QCOMPARE(lines.count('\n'), 3);
