@@ -7,10 +7,6 @@ bash scripts/install-deps.sh
 build=${ZORVEL_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
-if [ ! -x "$build/bin/zorvel" ]; then
-  echo "The workbench window is not built yet; the engine and its tests are." >&2
-  exit 0
-fi
 work=${ZORVEL_DEMO_DIR:-$PWD/$build/demo}
 bash scripts/make-demo.sh "$work"
 cd "$work"
